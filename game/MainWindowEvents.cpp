@@ -1,0 +1,36 @@
+#include "game/Program.h"
+
+#include "game/frmGameBoard.h"
+
+namespace qz {
+
+void Program::Load()
+{
+    frmGameBoard& f = *frmBoard_;
+    g.gCrLf = QStringLiteral("\r\n");
+    f.setOuterSizeTwips(frmGameBoard::kWidthTwips, frmGameBoard::kShortHeightTwips);
+    f.centre();
+    for (int i = 1; i <= 4; ++i)
+        frmGameBoard::showPicture(*f.imgButtonBar(static_cast<std::size_t>(i)), f.imlButtonBar, 2 * i - 1);
+    ShowTopScoreInCaption();
+    f.cmdBeginRound->setText(QStringLiteral("Click To Begin!"));
+    InitDefaults();
+    BuildBoard();
+    PlaySoundEffect(1);
+}
+
+void Program::Activate()
+{
+    CloseAboutBox();
+}
+
+void Program::Unload()
+{
+    CloseMusicDevice();
+    if (g.gGameType == GameTypeLinked && LinkActive())
+        SendQuitMessage();
+    StopSound();
+    EndProgram();
+}
+
+} // namespace qz

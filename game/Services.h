@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+class EventPump;
+class SoundOutput;
+}
+
+namespace qz {
+
+// What one running copy of the game gets from outside: how it waits, where its
+// sound goes, its folder and command line, and what ending the program means.
+struct Services {
+    platform::EventPump& pump;
+    platform::SoundOutput& sound;
+    QString programFolder;
+    QString commandLine;
+    // Runs once the program has ended (the real program leaves its event loop).
+    std::function<void()> onProgramEnd;
+};
+
+} // namespace qz

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+
+class Clock;
+class Form;
+class Timer;
+
+// How a timer is driven: a QTimer under the real clock, the scheduler under the virtual one.
+class TimerBackend {
+public:
+    virtual ~TimerBackend() = default;
+    virtual void changed() = 0; // Enabled or Interval changed
+};
+
+// The one place that decides how the program waits: pauses that keep handling
+// events, one pass of pending events, modal windows and message boxes, timers.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+
+    virtual Clock& clock() = 0;
+
+    // Returns once at least `seconds` have passed on the clock (also across
+    // midnight); handles events meanwhile. 0 or less returns at once.
+    void pause(float seconds);
+
+    // One non-blocking pass over the pending events.
+    virtual void processPendingEventsOnce() = 0;
+
+    // Shows `window` modally and returns once it has closed.
+    virtual void runModal(Form& window) = 0;
+
+    // Exclamation icon, title, text, one OK button; returns when it is closed.
+    virtual void messageBox(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    virtual std::unique_ptr<TimerBackend> makeTimerBackend(Timer& timer) = 0;
+
+protected:
+    // Handles events until something happened or `remainingSeconds` passed.
+    virtual void waitForEvents(double remainingSeconds) = 0;
+};
+
+} // namespace platform

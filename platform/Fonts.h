@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+// The game names its fonts as the classic Windows ones; these map them to the
+// free fonts the setup installs (URW Bookman, Liberation Sans and Mono).
+// Sizes are points at 96 dots an inch, so they come out the same on any screen.
+QFont gameFont(const QString& name, double points, bool bold);
+
+} // namespace platform

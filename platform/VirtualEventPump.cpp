@@ -1,0 +1,196 @@
+#include "platform/VirtualEventPump.h"
+
+#include "platform/Form.h"
+#include "platform/Timer.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr std::int64_t kMicrosPerMs = 1000;
+// A modal window still open after this much virtual time was never going to close.
+constexpr double kModalLimitSeconds = 3600.0;
+
+std::int64_t toMicros(double seconds)
+{
+    return static_cast<std::int64_t>(std::ceil(seconds * 1e6));
+}
+} // namespace
+
+struct VirtualEventPump::Scheduled {
+    Timer* timer = nullptr;
+    std::function<void()> oneShot;
+    std::int64_t due = 0;
+    std::uint64_t sequence = 0;
+    bool active = false;
+};
+
+namespace {
+
+class VirtualTimerBackend final : public TimerBackend {
+public:
+    VirtualTimerBackend(VirtualEventPump& pump, Timer& timer) : pump_(pump), timer_(timer) {}
+    ~VirtualTimerBackend() override { pump_.unschedule(timer_); }
+    void changed() override { pump_.reschedule(timer_); }
+
+private:
+    VirtualEventPump& pump_;
+    Timer& timer_;
+};
+
+} // namespace
+
+VirtualEventPump::VirtualEventPump() = default;
+
+VirtualEventPump::~VirtualEventPump()
+{
+    for (Scheduled* entry : scheduled_)
+        if (entry->timer)
+            delete entry;
+}
+
+std::unique_ptr<TimerBackend> VirtualEventPump::makeTimerBackend(Timer& timer)
+{
+    return std::make_unique<VirtualTimerBackend>(*this, timer);
+}
+
+void VirtualEventPump::reschedule(Timer& timer)
+{
+    auto it = std::find_if(scheduled_.begin(), scheduled_.end(), [&](const Scheduled* s) { return s->timer == &timer; });
+    Scheduled* entry = nullptr;
+    if (it == scheduled_.end()) {
+        entry = new Scheduled;
+        entry->timer = &timer;
+        scheduled_.push_back(entry);
+    } else {
+        entry = *it;
+    }
+    entry->active = timer.isTicking();
+    entry->due = clock_.nowMicros() + timer.Interval() * kMicrosPerMs;
+    entry->sequence = ++sequence_;
+}
+
+void VirtualEventPump::unschedule(Timer& timer)
+{
+    auto it = std::find_if(scheduled_.begin(), scheduled_.end(), [&](const Scheduled* s) { return s->timer == &timer; });
+    if (it != scheduled_.end()) {
+        delete *it;
+        scheduled_.erase(it);
+    }
+}
+
+void VirtualEventPump::after(double seconds, std::function<void()> fn)
+{
+    auto entry = std::make_unique<Scheduled>();
+    entry->oneShot = std::move(fn);
+    entry->due = clock_.nowMicros() + toMicros(seconds);
+    entry->sequence = ++sequence_;
+    entry->active = true;
+    scheduled_.push_back(entry.get());
+    oneShots_.push_back(std::move(entry));
+}
+
+void VirtualEventPump::processPendingEventsOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void VirtualEventPump::fireNextDue(std::int64_t upTo)
+{
+    Scheduled* next = nullptr;
+    for (Scheduled* entry : scheduled_) {
+        if (!entry->active || entry->due > upTo)
+            continue;
+        if (!next || entry->due < next->due || (entry->due == next->due && entry->sequence < next->sequence))
+            next = entry;
+    }
+    if (!next)
+        return;
+    clock_.advanceTo(next->due);
+    if (next->timer) {
+        Timer* timer = next->timer;
+        // Ties go to the timer started first, as its sequence stays that of its start.
+        next->due += timer->Interval() * kMicrosPerMs;
+        timer->fire();
+        return;
+    }
+    auto fn = std::move(next->oneShot);
+    scheduled_.erase(std::find(scheduled_.begin(), scheduled_.end(), next));
+    oneShots_.erase(std::find_if(oneShots_.begin(), oneShots_.end(), [&](const auto& p) { return p.get() == next; }));
+    fn();
+}
+
+void VirtualEventPump::waitForEvents(double remainingSeconds)
+{
+    processPendingEventsOnce();
+    const std::int64_t deadline = clock_.nowMicros() + toMicros(remainingSeconds);
+    const bool anyDue = std::any_of(scheduled_.begin(), scheduled_.end(),
+                                    [&](const Scheduled* s) { return s->active && s->due <= deadline; });
+    if (anyDue)
+        fireNextDue(deadline);
+    else
+        clock_.advanceTo(deadline);
+}
+
+bool VirtualEventPump::runUntil(const std::function<bool()>& done, double maxSeconds)
+{
+    const std::int64_t deadline = clock_.nowMicros() + toMicros(maxSeconds);
+    processPendingEventsOnce();
+    while (!done()) {
+        if (clock_.nowMicros() >= deadline)
+            return false;
+        waitForEvents(static_cast<double>(deadline - clock_.nowMicros()) / 1e6);
+    }
+    return true;
+}
+
+void VirtualEventPump::expectModal(const QString& objectName, Responder responder)
+{
+    responders_.emplace_back(objectName, std::move(responder));
+}
+
+VirtualEventPump::Responder VirtualEventPump::takeResponder(const QString& name)
+{
+    auto it = std::find_if(responders_.begin(), responders_.end(), [&](const auto& r) { return r.first == name; });
+    if (it == responders_.end())
+        qFatal("Modal window '%s' opened, but no test responder expects it", qPrintable(name));
+    Responder responder = std::move(it->second);
+    responders_.erase(it);
+    return responder;
+}
+
+void VirtualEventPump::runModal(Form& window)
+{
+    const QString name = window.objectName();
+    modalsShown_ << name;
+    Responder responder = takeResponder(name);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    if (responder)
+        responder(window);
+    const std::int64_t limit = clock_.nowMicros() + toMicros(kModalLimitSeconds);
+    while (window.isOpen()) {
+        if (clock_.nowMicros() >= limit)
+            qFatal("Modal window '%s' never closed", qPrintable(name));
+        waitForEvents(static_cast<double>(limit - clock_.nowMicros()) / 1e6);
+    }
+}
+
+void VirtualEventPump::messageBox(QWidget* parent, const QString& title, const QString& text)
+{
+    messageBoxes_.push_back({title, text});
+    modalsShown_ << QStringLiteral("MessageBox");
+    Responder responder = takeResponder(QStringLiteral("MessageBox"));
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.show();
+    if (responder)
+        responder(box);
+    box.close();
+}
+
+} // namespace platform

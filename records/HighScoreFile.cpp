@@ -1,0 +1,153 @@
+#include "records/HighScoreFile.h"
+
+#include "game/Program.h"
+#include "game/frmGameBoard.h"
+#include "platform/Clock.h"
+#include "platform/EventPump.h"
+#include "platform/ProfileFile.h"
+#include "records/NumberText.h"
+
+#include <QRegularExpression>
+#include <utility>
+
+namespace qz {
+
+namespace {
+const QString kSection = QStringLiteral("HiScores");
+const QDate kZeroDay(1899, 12, 30);
+constexpr int kValueBuffer = 255;
+
+QString keyFor(int n)
+{
+    return QStringLiteral("Score%1").arg(n);
+}
+
+QString readValue(const QString& path, int n, int& count)
+{
+    QString value;
+    count = platform::ProfileFile::getString(kSection, keyFor(n), QString(), value, kValueBuffer, path);
+    return value;
+}
+} // namespace
+
+QString shortDateText(const QDate& date)
+{
+    if (!date.isValid())
+        return QStringLiteral("0");
+    return date.toString(QStringLiteral("M/d/yyyy"));
+}
+
+std::optional<QDate> parseShortDate(const QString& text)
+{
+    const QString trimmed = trimBlanks(text);
+    static const QRegularExpression serial(QStringLiteral(R"(^\d{1,7}$)"));
+    if (serial.match(trimmed).hasMatch()) {
+        const int days = trimmed.toInt();
+        if (days == 0)
+            return QDate();
+        return kZeroDay.addDays(days);
+    }
+    static const QRegularExpression mdy(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})$)"));
+    const auto match = mdy.match(trimmed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(3).toInt(), match.captured(1).toInt(), match.captured(2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString Program::highScoreFilePath() const
+{
+    return programFile(QStringLiteral("QuorrinZibbo.ini"));
+}
+
+void Program::ReadHighScores(const QString& path)
+{
+    for (int n = 1; n <= 5; ++n) {
+        int count = 0;
+        const QString value = readValue(path, n, count);
+        if (count == 0) {
+            g.gHighScoreCount = static_cast<std::int16_t>(n - 1);
+            return;
+        }
+        const qsizetype semicolon = value.indexOf(u';');
+        const qsizetype comma = value.indexOf(u',');
+        if (comma < 0 || semicolon < 0)
+            continue; // the slot keeps what it held and still counts
+        HighScoreEntry& entry = g.gHighScores(static_cast<std::size_t>(n));
+        const auto date = parseShortDate(value.left(comma));
+        if (!date)
+            throw HighScoreReadError("high-score date cannot be read");
+        entry.EntryDate = *date;
+        if (semicolon < comma)
+            throw HighScoreReadError("high-score value has its semicolon before its comma");
+        const auto score = parseWholeNumber(value.mid(comma + 1, semicolon - comma - 1));
+        if (!score)
+            throw HighScoreReadError("high-score score cannot be read");
+        entry.Score = *score;
+        entry.Name = value.mid(semicolon + 1);
+    }
+    g.gHighScoreCount = 5;
+}
+
+void Program::WriteHighScoreEntry(const QString& path, std::int16_t n, const QString& value)
+{
+    // A failed write goes unnoticed, as the table in memory holds the entry anyway.
+    platform::ProfileFile::writeString(kSection, keyFor(n), value, path);
+}
+
+void Program::InsertHighScore(const QString& name, std::int32_t score)
+{
+    const int filled = g.gHighScoreCount + 1;
+    HighScoreEntry& fresh = g.gHighScores(static_cast<std::size_t>(filled));
+    fresh.Name = name;
+    fresh.Score = score;
+    fresh.EntryDate = services_.pump.clock().today();
+
+    // Bubble sort that never swaps equal scores: a newcomer stays below its equals.
+    for (int pass = 1; pass <= filled; ++pass)
+        for (int i = 1; i < filled; ++i) {
+            auto& upper = g.gHighScores(static_cast<std::size_t>(i));
+            auto& lower = g.gHighScores(static_cast<std::size_t>(i + 1));
+            if (upper.Score < lower.Score)
+                std::swap(upper, lower);
+        }
+
+    if (g.gHighScoreCount < 5)
+        ++g.gHighScoreCount;
+    for (int n = 1; n <= g.gHighScoreCount; ++n) {
+        const HighScoreEntry& entry = g.gHighScores(static_cast<std::size_t>(n));
+        WriteHighScoreEntry(g.gScoreFile, static_cast<std::int16_t>(n),
+                            shortDateText(entry.EntryDate) + u',' + QString::number(entry.Score) + u';'
+                                + trimBlanks(entry.Name));
+    }
+}
+
+bool Program::ScoreQualifies(std::int32_t score) const
+{
+    const int count = g.gHighScoreCount;
+    if (count == 5 && score == g.gHighScores(5).Score)
+        return false;
+    if (count < 5)
+        return true;
+    for (int i = 1; i <= count; ++i)
+        if (score > g.gHighScores(static_cast<std::size_t>(i)).Score)
+            return true;
+    return false;
+}
+
+void Program::ShowTopScoreInCaption()
+{
+    g.gScoreFile = highScoreFilePath();
+    int count = 0;
+    const QString value = readValue(g.gScoreFile, 1, count);
+    QString scoreText;
+    const qsizetype comma = value.indexOf(u',');
+    const qsizetype semicolon = value.indexOf(u';');
+    if (count >= 1 && comma >= 0 && semicolon > comma)
+        scoreText = value.mid(comma + 1, semicolon - comma - 1);
+    frmBoard_->setWindowTitle(QStringLiteral(" QUORRIN' ZIBBO               HighScore: ") + scoreText);
+}
+
+} // namespace qz

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/Program.h"
+#include "game/frmGameBoard.h"
+#include "platform/SoundOutput.h"
+#include "platform/VirtualEventPump.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qz::test {
+
+// One program on the virtual clock, in a folder of its own, with a sound
+// output that records what was played.
+class TestProgram {
+public:
+    explicit TestProgram(platform::VirtualEventPump& pump, QString commandLine = {});
+    ~TestProgram();
+
+    Program& operator*() { return *program; }
+    Program* operator->() { return program.get(); }
+    GameState& g() { return program->state(); }
+    frmGameBoard& board() { return program->board(); }
+    QString folder() const { return dir.path(); }
+    QString iniPath() const;
+
+    QTemporaryDir dir;
+    platform::RecordingSoundOutput sound;
+    std::unique_ptr<Program> program;
+    int endCount = 0;
+};
+
+// Writes `text` as the whole of the file at `path`.
+void writeFile(const QString& path, const QByteArray& text);
+QByteArray readFile(const QString& path);
+
+} // namespace qz::test
