@@ -1,7 +1,9 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
+#include "link/LinkParts.h"
 #include "platform/EventPump.h"
+#include "records/RecordsParts.h"
 
 #include <QDir>
 
@@ -10,10 +12,16 @@ namespace qz {
 Program::Program(Services services) : services_(std::move(services))
 {
     frmBoard_ = std::make_unique<frmGameBoard>(services_.pump);
+    records_ = std::make_unique<RecordsParts>(*this);
+    link_ = std::make_unique<LinkParts>(*this);
     wireMainWindow();
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    // The windows go first: their handlers reach into the parts.
+    frmBoard_.reset();
+}
 
 QString Program::programFile(const QString& name) const
 {
@@ -29,8 +37,21 @@ void Program::start()
 
 void Program::wireMainWindow()
 {
-    frmBoard_->setUnloadHandler([this] { Unload(); });
-    frmBoard_->setActivateHandler([this] { Activate(); });
+    frmGameBoard& f = *frmBoard_;
+    f.setUnloadHandler([this] { Unload(); });
+    f.setActivateHandler([this] { Activate(); });
+    const auto index = [](int i) { return static_cast<std::int16_t>(i); };
+    connect(&f, &frmGameBoard::pieceClicked, this, [this, index](int i) { PieceClick(index(i)); });
+    connect(&f, &frmGameBoard::buttonBarClicked, this, [this, index](int i) { ButtonBarClick(index(i)); });
+    connect(&f, &frmGameBoard::buttonBarMouseMove, this, [this, index](int i) { ButtonBarMouseMove(index(i)); });
+    connect(f.cmdBeginRound, &QPushButton::clicked, this, [this] { BeginRoundClick(); });
+    connect(f.lblStatistics, &platform::Label::clicked, this, [this] { StatisticsClick(); });
+    connect(f.cmdAboutBox, &QPushButton::clicked, this, [this] { AboutButtonClick(); });
+    f.tmrRound.setHandler([this] { RoundTimer(); });
+    f.tmrBeginButton.setHandler([this] { BeginButtonTimer(); });
+    f.tmrFloaters.setHandler([this] { FloatersTimer(); });
+    f.tmrRevive.setHandler([this] { ReviveTimer(); });
+    f.tmrEndRound.setHandler([this] { TurnOverTimer(); });
 }
 
 void Program::ProcessPendingEvents()

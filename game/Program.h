@@ -12,6 +12,8 @@
 namespace qz {
 
 class frmGameBoard;
+struct RecordsParts;
+struct LinkParts;
 
 // One running copy of the game: its state, its services and its windows. Every
 // event handler of every window reaches the game through it, so two programs
@@ -63,14 +65,72 @@ public:
     void ShowTopScoreInCaption();
     QString highScoreFilePath() const;
 
-    // --- Hooks that the music, about box and link fill ---
+    // --- Name window (game/frmNameEntry) ---
+    // Shows the name window for gCurrentPlayer modally; returns once it closed.
+    void AskName();
+
+    // --- Button bar and new game (game/ButtonBar.cpp) ---
+    void ButtonBarClick(std::int16_t index);
+    void ButtonBarMouseMove(std::int16_t index);
+    void NewGame();
+    void ShowHelp(); // game/Help.cpp
+
+    // --- The deal (game/Deal.cpp) ---
+    void DealRound();
+    void BeginButtonTimer();
+
+    // --- Round begin and picks (game/Picks.cpp) ---
+    void BeginRoundClick();
+    void PieceClick(std::int16_t index);
+
+    // --- Round clock and floating pieces (game/RoundClock.cpp) ---
+    void RoundTimer();
+    void FloatersTimer();
+
+    // --- End of round (game/EndOfRound.cpp) ---
+    void EndRound();
+
+    // --- Lives (game/Lives.cpp) ---
+    void CheckExtraLife();
+    void AnimateLifeLost(std::int16_t image);
+    void ReviveTimer();
+
+    // --- End of game (game/EndOfGame.cpp) ---
+    void FinishPlayerGame();
+    void ShowStatistics();
+    void StatisticsClick();
+    // The score that the end of a player's game offers to the table.
+    std::int32_t OfferedScore(std::int32_t playerScore) const;
+
+    // --- High-score window (records/HighScoreWindow.cpp) ---
+    // True when the score qualified and the entry window was shown.
+    bool CheckHighScore(std::int32_t score, const QString& title, const QString& path);
+
+    // --- Preferences, music, about box (records/) ---
+    void ShowPreferences();
+    void MediaPeriodicStatus();
     void CloseMusicDevice();
+    void AboutButtonClick();
     void CloseAboutBox();
+
+    // --- Wire messages (link/) ---
+    // Sends one message to the other computer; skipped while the link is off.
+    void SendMessage(const QString& text);
     bool LinkActive() const;
     void SendQuitMessage();
 
+    // --- Link parts that later work fills (link/LinkHooks.cpp) ---
+    void ShowConnectWindow();
+    void CheckVersions();
+    void TurnOverTimer(); // tmrEndRound's tick
+
+    RecordsParts& records() { return *records_; }
+    LinkParts& link() { return *link_; }
+
 private:
     void wireMainWindow();
+    std::unique_ptr<RecordsParts> records_;
+    std::unique_ptr<LinkParts> link_;
 
     Services services_;
     GameState g;

@@ -6,6 +6,8 @@
 namespace platform {
 class EventPump;
 class SoundOutput;
+class MediaControl;
+class HelpViewer;
 }
 
 namespace qz {
@@ -19,6 +21,9 @@ struct Services {
     QString commandLine;
     // Runs once the program has ended (the real program leaves its event loop).
     std::function<void()> onProgramEnd;
+    // Test doubles; when null the program makes the real ones.
+    platform::MediaControl* media = nullptr;
+    platform::HelpViewer* help = nullptr;
 };
 
 } // namespace qz

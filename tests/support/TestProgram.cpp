@@ -5,15 +5,13 @@
 
 namespace qz::test {
 
-TestProgram::TestProgram(platform::VirtualEventPump& pump, QString commandLine)
+TestProgram::TestProgram(platform::VirtualEventPump& pump, QString commandLine,
+                         const std::function<void(Services&)>& adjust)
 {
-    program = std::make_unique<Program>(Services{
-        pump,
-        sound,
-        dir.path(),
-        std::move(commandLine),
-        [this] { ++endCount; },
-    });
+    Services services{pump, sound, dir.path(), std::move(commandLine), [this] { ++endCount; }};
+    if (adjust)
+        adjust(services);
+    program = std::make_unique<Program>(std::move(services));
 }
 
 TestProgram::~TestProgram() = default;

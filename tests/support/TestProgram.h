@@ -14,7 +14,8 @@ namespace qz::test {
 // output that records what was played.
 class TestProgram {
 public:
-    explicit TestProgram(platform::VirtualEventPump& pump, QString commandLine = {});
+    explicit TestProgram(platform::VirtualEventPump& pump, QString commandLine = {},
+                         const std::function<void(Services&)>& adjust = {});
     ~TestProgram();
 
     Program& operator*() { return *program; }

@@ -1,0 +1,7 @@
+#include "game/Program.h"
+
+namespace qz {
+
+void Program::EndRound() {}
+
+} // namespace qz

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace qz {
+
+class Program;
+
+// What the link keeps for one program: the UDP control and its peer.
+struct LinkParts {
+    explicit LinkParts(Program& owner) : program(owner) {}
+    Program& program;
+};
+
+} // namespace qz

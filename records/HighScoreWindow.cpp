@@ -1,0 +1,10 @@
+#include "game/Program.h"
+
+namespace qz {
+
+bool Program::CheckHighScore(std::int32_t, const QString&, const QString&)
+{
+    return false;
+}
+
+} // namespace qz
