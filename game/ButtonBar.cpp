@@ -1,11 +1,153 @@
 #include "game/Program.h"
 
+#include "game/frmGameBoard.h"
+#include "link/WireMessages.h"
+#include "records/SoundEffects.h"
+
 namespace qz {
 
-void Program::ButtonBarClick(std::int16_t) {}
+namespace {
+const QString kHints[] = {
+    QStringLiteral("Click This To Begin A 1-Player Game"),
+    QStringLiteral("Click This To Begin A 2-Player Game"),
+    QStringLiteral("Click This To Toggle Sound Effects"),
+    QStringLiteral("Click This To Read The Online Help"),
+};
+} // namespace
 
-void Program::ButtonBarMouseMove(std::int16_t) {}
+void Program::ButtonBarClick(std::int16_t index)
+{
+    frmGameBoard& f = *frmBoard_;
+    PlaySoundEffect(Sfx::SoftPop);
+    const auto startOfClick = [&](int unlitPicture) {
+        frmGameBoard::showPicture(*f.imgButtonBar(static_cast<std::size_t>(index)), f.imlButtonBar, unlitPicture);
+        f.lblButtonBar->setCaption(QString());
+        f.imgButtonBar(1)->setEnabled(false);
+        f.imgButtonBar(2)->setEnabled(false);
+    };
 
-void Program::NewGame() {}
+    switch (index) {
+    case 1:
+        startOfClick(1);
+        g.gGameType = GameTypeOnePlayer;
+        g.gCurrentPlayer = 1;
+        g.gLives1 = 3;
+        g.gLives2 = 0;
+        NewGame();
+        DealRound();
+        return;
+    case 2:
+        break;
+    case 3:
+        ShowPreferences();
+        return;
+    case 4:
+        ShowHelp();
+        return;
+    default:
+        return;
+    }
+
+    startOfClick(3);
+    if (!(g.SlaveConnectFlag && g.gGameType == GameTypeLinked)) {
+        ShowConnectWindow();
+        if (g.gGameType == GameTypeOnePlayer) {
+            f.imgButtonBar(1)->setEnabled(true);
+            f.imgButtonBar(2)->setEnabled(true);
+            return;
+        }
+        if (g.gGameType == GameTypeLinked && g.gIsMaster) {
+            g.gStatusText = QStringLiteral("Waiting For Slave Player");
+            f.lblButtonBar->setCaption(g.gStatusText);
+            f.tmrButtonBar.setEnabled(true);
+            return;
+        }
+    }
+    CheckVersions();
+    if (ended_)
+        return;
+    if (g.gGameType == GameTypeLinked && g.gGameOver && g.gIsMaster) {
+        SendMessage(wire::msgNewGame());
+        g.gGameOver = false;
+        Pause(3.0f);
+    }
+    if (g.gGameType == GameTypeLinked && g.gIsMaster) {
+        Pause(1.0f);
+        f.tmrButtonBar.setEnabled(false);
+        PlaySoundEffect(Sfx::Connection);
+        f.lblButtonBar->setCaption(QStringLiteral("You Are Connected To The Slave Player"));
+        f.cmdTestConnection->setEnabled(true);
+        Pause(1.0f);
+    }
+    g.gCurrentPlayer = 1;
+    g.gLives1 = 3;
+    g.gLives2 = 3;
+    NewGame();
+    DealRound();
+}
+
+void Program::ButtonBarMouseMove(std::int16_t index)
+{
+    frmGameBoard& f = *frmBoard_;
+    if (g.gHotButton != 2 * index) {
+        PlaySoundEffect(Sfx::LightBulb);
+        f.lblButtonBar->setCaption(kHints[index - 1]);
+    }
+    g.gHotButton = static_cast<std::int16_t>(2 * index);
+    for (int i = 1; i <= 4; ++i)
+        frmGameBoard::showPicture(*f.imgButtonBar(static_cast<std::size_t>(i)), f.imlButtonBar,
+                                  i == index ? 2 * i : 2 * i - 1);
+}
+
+void Program::NewGame()
+{
+    frmGameBoard& f = *frmBoard_;
+    f.lblStatistics->setEnabled(false);
+    f.lblStatistics->hide();
+
+    g.gRound1 = 1;
+    g.gRound2 = 1;
+    g.gScore1 = 0;
+    g.gScore2 = 0;
+    g.gHits1 = 0;
+    g.gHits2 = 0;
+    g.gMisses1 = 0;
+    g.gMisses2 = 0;
+    g.gExtraLives1 = 0;
+    g.gExtraLives2 = 0;
+    g.gNameAsked1 = false;
+    g.gNameAsked2 = false;
+    g.gGameOver = false;
+    g.gScoreViewOnly = true;
+
+    for (std::size_t n = 1; n <= 12; ++n) {
+        platform::ImageControl& life = *f.imgLives(n);
+        const bool firstThree = (n - 1) % 6 < 3;
+        if (firstThree) {
+            frmGameBoard::showPicture(life, f.imlButtonBar, 20);
+            life.show();
+        } else {
+            life.hide();
+        }
+    }
+    f.lblScore1->setCaption(QStringLiteral("SCORE ---> ") + QString::number(g.gScore1));
+    f.lblScore2->setCaption(QStringLiteral("SCORE ---> ") + QString::number(g.gScore2));
+
+    const bool secondPlayer = g.gGameType != GameTypeOnePlayer;
+    f.lblPlayer2->setVisible(secondPlayer);
+    f.lblScore2->setVisible(secondPlayer);
+    f.lblLives2->setVisible(secondPlayer);
+    if (!secondPlayer)
+        for (std::size_t n = 7; n <= 12; ++n)
+            f.imgLives(n)->hide();
+    f.setHeightTwips(g.gGameType == GameTypeLinked ? frmGameBoard::kTallHeightTwips
+                                                   : frmGameBoard::kShortHeightTwips);
+
+    for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
+        g.gPieces(static_cast<std::size_t>(i)).Kind = NoTile;
+        frmGameBoard::showPicture(*f.imgPiece(static_cast<std::size_t>(i)), f.imlTiles, NoTile);
+        f.imgPiece(static_cast<std::size_t>(i))->setVisible(true);
+    }
+}
 
 } // namespace qz

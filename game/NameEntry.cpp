@@ -1,7 +1,40 @@
 #include "game/Program.h"
 
+#include "game/frmGameBoard.h"
+#include "game/frmNameEntry.h"
+#include "link/WireMessages.h"
+#include "platform/EventPump.h"
+#include "records/SoundEffects.h"
+
 namespace qz {
 
-void Program::AskName() {}
+void Program::AskName()
+{
+    frmNameEntry window;
+    // Load: centred, with the current player's texts; the box always starts with the default name.
+    window.centre();
+    const bool first = g.gCurrentPlayer == 1;
+    window.lblNameEntry->setCaption(first ? QStringLiteral("Player-1 Enter Name Below:")
+                                          : QStringLiteral("Player-2 Enter Name Below:"));
+    window.txtNameEntry->setText(first ? QStringLiteral("Player1") : QStringLiteral("Player2"));
+
+    QObject::connect(window.cmdNameEntry, &QPushButton::clicked, &window, [this, &window] {
+        PlaySoundEffect(Sfx::SoftPop);
+        window.close();
+    });
+    window.setUnloadHandler([this, &window] {
+        const QString name = window.txtNameEntry->text().left(8);
+        if (g.gCurrentPlayer == 1) {
+            g.gName1 = name;
+            frmBoard_->lblPlayer1->setCaption(QStringLiteral("PLAYER1 ---> ") + g.gName1);
+        } else {
+            g.gName2 = name;
+            frmBoard_->lblPlayer2->setCaption(QStringLiteral("PLAYER2 ---> ") + g.gName2);
+        }
+        if (g.gGameType == GameTypeLinked)
+            SendMessage(wire::msgPlayerName(window.txtNameEntry->text()));
+    });
+    services_.pump.runModal(window);
+}
 
 } // namespace qz

@@ -129,6 +129,12 @@ public:
 
 private:
     void wireMainWindow();
+    // A pick that waited while its round ended must not act on the next one.
+    bool pickOutlivedItsRound(std::uint32_t roundSerial) const;
+    void scorePick(std::int32_t points);
+
+    bool previewRunning_ = false;
+    std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsParts> records_;
     std::unique_ptr<LinkParts> link_;
 

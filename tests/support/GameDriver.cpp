@@ -1,0 +1,68 @@
+#include "support/GameDriver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+
+namespace qz::test {
+
+void GameDriver::answerName(const QString& name)
+{
+    pump_.expectModal(QStringLiteral("frmNameEntry"), [name](QWidget& window) {
+        auto* box = window.findChild<QLineEdit*>();
+        box->selectAll();
+        box->clear();
+        QTest::keyClicks(box, name);
+        QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+}
+
+void GameDriver::clickButtonBar(int index)
+{
+    QTest::mouseClick(p_.board().imgButtonBar(static_cast<std::size_t>(index)), Qt::LeftButton);
+}
+
+void GameDriver::clickBegin()
+{
+    QTest::mouseClick(p_.board().cmdBeginRound, Qt::LeftButton);
+}
+
+void GameDriver::clickPiece(int index)
+{
+    QTest::mouseClick(p_.board().imgPiece(static_cast<std::size_t>(index)), Qt::LeftButton);
+}
+
+std::vector<std::pair<int, int>> GameDriver::pairs() const
+{
+    std::map<int, int> firstSlot;
+    std::vector<std::pair<int, int>> found;
+    for (int n = 1; n <= 25; ++n) {
+        const int kind = p_.g().gPieces(static_cast<std::size_t>(n)).Kind;
+        if (kind == NoTile)
+            continue;
+        if (auto it = firstSlot.find(kind); it != firstSlot.end())
+            found.emplace_back(it->second, n);
+        else
+            firstSlot[kind] = n;
+    }
+    return found;
+}
+
+void GameDriver::winRound()
+{
+    const auto roundPairs = pairs();
+    clickBegin();
+    for (const auto& [a, b] : roundPairs) {
+        clickPiece(a);
+        clickPiece(b);
+    }
+}
+
+void GameDriver::loseRound()
+{
+    clickBegin();
+    pump_.runFor(24.0 + 1.19 + 2.52 + 3.5 + 0.5);
+}
+
+} // namespace qz::test
