@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UdpPort.h"
+
 namespace qz {
 
 class Program;
@@ -8,6 +10,7 @@ class Program;
 struct LinkParts {
     explicit LinkParts(Program& owner) : program(owner) {}
     Program& program;
+    platform::UdpPort udpConnect;
 };
 
 } // namespace qz

@@ -1,9 +1,64 @@
 #include "game/Program.h"
+#include "game/frmGameBoard.h"
+#include "records/RecordsParts.h"
+#include "records/SoundEffects.h"
+#include "records/frmAbout.h"
+
+#include <QPointer>
 
 namespace qz {
 
-void Program::AboutButtonClick() {}
+namespace {
 
-void Program::CloseAboutBox() {}
+QString aboutText(const QString& crLf)
+{
+    return crLf + QStringLiteral("            Quorrin' Zibbo ver 1.01") + crLf
+        + QStringLiteral("          Game design and programming:") + crLf
+        + QStringLiteral("         The Quorrin' Zibbo team");
+}
+
+void aboutLoad(frmAbout& w, const GameState& g)
+{
+    w.centre();
+    w.txtAbout->setPlainText(aboutText(g.gCrLf));
+}
+
+void wire(Program& p, frmAbout& w)
+{
+    QObject::connect(w.cmdCloseAbout, &QPushButton::clicked, &p, [&p, box = QPointer<frmAbout>(&w)] {
+        p.PlaySoundEffect(Sfx::SoftPop);
+        if (box)
+            box->close();
+    });
+    // Unloaded when it closes: each opening builds it afresh.
+    QObject::connect(&w, &platform::Form::closed, &w, &QObject::deleteLater);
+}
+
+} // namespace
+
+void Program::AboutButtonClick()
+{
+    PlaySoundEffect(Sfx::SoftPop);
+    RecordsParts& parts = records();
+    if (!parts.about || !parts.about->isOpen()) {
+        // A child of the main window, so that the program's end closes it too.
+        parts.about = new frmAbout(&board());
+        wire(*this, *parts.about);
+        aboutLoad(*parts.about, g);
+    }
+    frmAbout& w = *parts.about;
+    if (w.isVisible())
+        w.raise();
+    else
+        w.show();
+    w.activateWindow();
+}
+
+void Program::CloseAboutBox()
+{
+    RecordsParts& parts = records();
+    if (parts.about && parts.about->isOpen())
+        parts.about->close();
+}
 
 } // namespace qz

@@ -1,10 +1,28 @@
 #include "game/Program.h"
 
+#include "game/frmGameBoard.h"
+#include "platform/EventPump.h"
+#include "records/frmHighScores.h"
+
 namespace qz {
 
-bool Program::CheckHighScore(std::int32_t, const QString&, const QString&)
+bool Program::CheckHighScore(std::int32_t score, const QString& title, const QString& path)
 {
-    return false;
+    g.gScoreFile = path;
+    g.gScoreTitle = title;
+    // A damaged file ends here with its error, before anything shows.
+    ReadHighScores(g.gScoreFile);
+    const bool entry = !g.gScoreViewOnly;
+    if (entry) {
+        if (!ScoreQualifies(score))
+            return false;
+        g.gNewScore = score;
+    }
+    // A child of the main window, so that the end of the program closes it too.
+    frmHighScores window(*this, frmBoard_.get());
+    window.Load();
+    services_.pump.runModal(window);
+    return entry;
 }
 
 } // namespace qz

@@ -1,7 +1,115 @@
 #include "game/Program.h"
+#include "game/frmGameBoard.h"
+#include "platform/MediaControl.h"
+#include "records/RecordsParts.h"
+#include "records/SoundEffects.h"
+#include "records/frmPreferences.h"
 
 namespace qz {
 
-void Program::ShowPreferences() {}
+namespace {
+
+using platform::MediaControl;
+
+void preferencesLoad(frmPreferences& w, const GameState& g)
+{
+    w.centre();
+    // Only the sound option follows the program; the rest show their design state.
+
+}
+
+void optSoundClick(Program& p, int index)
+{
+    // The click sounds both ways: the flag is set before it, or cleared after it.
+    if (index == 1) {
+        p.state().gSoundOn = true;
+        p.PlaySoundEffect(Sfx::Pop);
+    } else {
+        p.PlaySoundEffect(Sfx::Pop);
+        p.state().gSoundOn = false;
+    }
+}
+
+void chkTurnRingerOffClick(Program& p, const frmPreferences& w)
+{
+    p.PlaySoundEffect(Sfx::Pop);
+    p.state().gRingerOff = w.chkTurnRingerOff->isChecked();
+}
+
+void optMidiMusicClick(Program& p, const frmPreferences& w, int index)
+{
+    MediaControl& mmc = p.records().mmcGameBoard;
+    p.PlaySoundEffect(Sfx::Pop);
+    QString path;
+    if (index >= 1 && index <= 3)
+        path = p.programFile(QStringLiteral("Selection%1.mid").arg(index));
+    else if (index == 4)
+        mmc.setStatusInterval(0);
+    if (mmc.DeviceMode() != MediaControl::ModeNotOpen)
+        mmc.setCommand(QStringLiteral("Close"));
+    if (w.optMidiMusic(4)->isChecked())
+        return;
+    mmc.setNotify(false);
+    mmc.setWait(true);
+    mmc.setShareable(false);
+    mmc.setDeviceType(QStringLiteral("Sequencer"));
+    mmc.setFileName(path);
+    mmc.setCommand(QStringLiteral("Open"));
+    mmc.setCommand(QStringLiteral("Play"));
+    mmc.setStatusInterval(15000);
+}
+
+void cmdClearHighScoresClick(Program& p)
+{
+    p.PlaySoundEffect(Sfx::SoftPop);
+    GameState& g = p.state();
+    g.gScoreFile = p.highScoreFilePath();
+    for (std::int16_t n = 1; n <= 5; ++n)
+        p.WriteHighScoreEntry(g.gScoreFile, n, QStringLiteral("0,0;0"));
+    p.PlaySoundEffect(Sfx::HighScores);
+    p.ShowTopScoreInCaption();
+}
+
+void cmdPreferencesClick(Program& p, frmPreferences& w)
+{
+    p.PlaySoundEffect(Sfx::SoftPop);
+    // Hidden, not closed: the next show finds the window as it was left.
+    w.hide();
+}
+
+void wire(Program& p, frmPreferences& w)
+{
+    QObject::connect(&w, &frmPreferences::optSoundClicked, &p, [&p](int index) { optSoundClick(p, index); });
+    QObject::connect(w.chkTurnRingerOff, &QCheckBox::clicked, &p, [&p, &w] { chkTurnRingerOffClick(p, w); });
+    QObject::connect(&w, &frmPreferences::optMidiMusicClicked, &p,
+                     [&p, &w](int index) { optMidiMusicClick(p, w, index); });
+    QObject::connect(w.cmdClearHighScores, &QPushButton::clicked, &p, [&p] { cmdClearHighScoresClick(p); });
+    QObject::connect(w.cmdPreferences, &QPushButton::clicked, &p, [&p, &w] { cmdPreferencesClick(p, w); });
+    // Closed by its close box: the next show loads a new one.
+    QObject::connect(&w, &platform::Form::closed, &w, &QObject::deleteLater);
+}
+
+} // namespace
+
+void Program::ShowPreferences()
+{
+    RecordsParts& parts = records();
+    if (parts.preferences && !parts.preferences->isOpen()) {
+        parts.preferences->deleteLater();
+        parts.preferences = nullptr;
+    }
+    if (!parts.preferences) {
+        // A child of the main window, so that the program's end closes it too.
+        parts.preferences = new frmPreferences(&board());
+        wire(*this, *parts.preferences);
+        preferencesLoad(*parts.preferences, g);
+    }
+    frmPreferences& w = *parts.preferences;
+    if (w.isVisible())
+        w.raise();
+    else
+        w.show();
+    w.activateWindow();
+}
 
 } // namespace qz

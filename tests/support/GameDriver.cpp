@@ -39,7 +39,9 @@ std::vector<std::pair<int, int>> GameDriver::pairs() const
     std::vector<std::pair<int, int>> found;
     for (int n = 1; n <= 25; ++n) {
         const int kind = p_.g().gPieces(static_cast<std::size_t>(n)).Kind;
-        if (kind == NoTile)
+        const auto* piece = p_.board().imgPiece(static_cast<std::size_t>(n));
+        // Found pairs are hidden, or in Blackout rounds left disabled.
+        if (kind == NoTile || piece->isHidden() || !piece->isEnabled())
             continue;
         if (auto it = firstSlot.find(kind); it != firstSlot.end())
             found.emplace_back(it->second, n);
@@ -51,11 +53,19 @@ std::vector<std::pair<int, int>> GameDriver::pairs() const
 
 void GameDriver::winRound()
 {
-    const auto roundPairs = pairs();
     clickBegin();
-    for (const auto& [a, b] : roundPairs) {
-        clickPiece(a);
-        clickPiece(b);
+    // Looked up afresh for every pair: floating pieces move while the player picks.
+    while (p_.g().gRoundRunning && p_.g().gPairsLeft > 0) {
+        const auto open = pairs();
+        if (open.empty())
+            break;
+        const std::int16_t before = p_.g().gPairsLeft;
+        clickPiece(open.front().first);
+        clickPiece(open.front().second);
+        if (p_.g().gRoundRunning && p_.g().gPairsLeft == before) {
+            qWarning("winRound: the pick of slots %d and %d found no pair", open.front().first, open.front().second);
+            break; // picks are not being taken: let the test's checks tell why
+        }
     }
 }
 

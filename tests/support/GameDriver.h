@@ -17,7 +17,7 @@ public:
     void clickButtonBar(int index);
     void clickBegin();
     void clickPiece(int index);
-    // Finds every pair of the dealt round (slots of equal Kind), in deal order.
+    // The pairs still to find on the board (slots of equal Kind), by slot.
     std::vector<std::pair<int, int>> pairs() const;
     // Clicks begin, waits out the preview and finds all pairs.
     void winRound();

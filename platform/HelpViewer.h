@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace platform {
+
+// Opens a help file at its contents, as the common dialog's ShowHelp with
+// HelpCommand 3 does.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    virtual void showContents(const QString& helpFilePath) = 0;
+};
+
+// Test double: remembers which files it was asked to show.
+class RecordingHelpViewer final : public HelpViewer {
+public:
+    void showContents(const QString& helpFilePath) override { shown.append(helpFilePath); }
+
+    QStringList shown;
+};
+
+// The help window: shows an HTML help file, follows the links inside it and
+// ignores links that lead out of it.
+class TextHelpViewer final : public Form, public HelpViewer {
+    Q_OBJECT
+public:
+    explicit TextHelpViewer(QWidget* parent = nullptr);
+
+    // Opens the file at its top; while the window is open on the same file it
+    // only comes to the front and keeps the reader's place. A missing file
+    // shows a message in the window instead.
+    void showContents(const QString& helpFilePath) override;
+
+    QTextBrowser* browser() const { return browser_; }
+    // True when the file could be read and is shown.
+    bool hasDocument() const { return hasDocument_; }
+
+private:
+    void openAtContents();
+    void showMissingFile();
+    void followLink(const QUrl& link);
+    void bringToFront();
+
+    QTextBrowser* browser_ = nullptr;
+    QPushButton* contents_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QString path_;
+    bool hasDocument_ = false;
+};
+
+} // namespace platform
