@@ -130,6 +130,22 @@ until_exit() {
   printf '%s\n' "${times[@]}" | median
 }
 
+# steps_report LABEL PULSE_SERVER: per-step medians of bench_startup_steps
+steps_report() {
+  local label=$1 server=$2 i name total=0 ms
+  : >"$work/steps.txt"
+  for ((i = 0; i < runs; i++)); do
+    PULSE_SERVER="$server" "$steps" 2>/dev/null | awk -F '  +' '{ sub(/ ms$/, "", $2); print $1 "\t" $2 }' >>"$work/steps.txt"
+  done
+  echo "    with $label:"
+  while IFS= read -r name; do
+    ms=$(awk -F '\t' -v n="$name" '$1 == n { print $2 }' "$work/steps.txt" | median)
+    total=$(awk -v a="$total" -v b="$ms" 'BEGIN { print a + b }')
+    printf '      %-44s %7.1f ms\n' "$name" "$ms"
+  done < <(cut -f1 "$work/steps.txt" | awk '!seen[$0]++')
+  printf '      %-44s %7.1f ms\n' "total" "$total"
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
@@ -165,12 +181,9 @@ printf '%-38s %12s %12s %8s %8s%% %s\n' "Pause(2) CPU time / wall time" "$pause_
 echo
 echo "Where the time goes:"
 printf '  %-36s %8s ms (game libraries) %8s ms (bare)\n' "launch to main(), loading only" "$game_load" "$bare_load"
-echo "  one start of the game, step by step (no sound server):"
-"$steps" 2>/dev/null | sed 's/^/    /'
-if [[ -n "$sound_server" ]]; then
-  echo "  one start of the game, step by step (sound server):"
-  PULSE_SERVER="$sound_server" "$steps" 2>/dev/null | sed 's/^/    /'
-fi
+echo "  the game's start, step by step (median of $runs runs each; the total is the sum of the medians):"
+steps_report "no sound server" "$no_server"
+[[ -n "$sound_server" ]] && steps_report "sound server" "$sound_server"
 echo
 echo "Pause details:"
 sed 's/^/  /' <<<"$pause_out"

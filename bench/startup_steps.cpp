@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
         QString(),
         [] { QApplication::exit(0); },
     });
-    steps.mark("Program and main window built");
+    steps.mark("Program and main window built (the rest)");
 
     program.start();
     steps.mark(silent ? "start: Load (silent), show" : "start: Load with start-up sound, show");
@@ -106,8 +106,6 @@ int main(int argc, char* argv[])
     while (window && !window->isExposed() && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     steps.mark("window exposed");
-    QCoreApplication::processEvents();
-    steps.mark("first events handled (painted)");
     program.EndProgram();
     return 0;
 }

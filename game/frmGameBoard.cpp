@@ -34,7 +34,7 @@ platform::Label* makeLabel(QWidget* parent, const QString& caption, const QFont&
 
 QPushButton* makeButton(QWidget* parent, const QString& caption, const QFont& font)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new platform::Button(caption, parent);
     button->setFont(font);
     return button;
 }
@@ -157,9 +157,6 @@ void frmGameBoard::buildControls()
     cmdTestConnection = makeButton(this, QStringLiteral("Test Your Connection"), bookmanBold);
     placeTwips(*cmdTestConnection, 5925, 6000, 1215, 495);
     cmdTestConnection->setEnabled(false);
-    // Two-line captions, as on the classic buttons.
-    for (QPushButton* button : {cmdIpAddress, cmdReadMessage, cmdTestConnection})
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: center; }"));
 }
 
 platform::ImageControl* frmGameBoard::createPiece()

@@ -97,3 +97,22 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event)
 }
 
 } // namespace platform
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace platform {
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+    painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
+                         text(), QPalette::ButtonText);
+}
+
+} // namespace platform

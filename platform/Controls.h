@@ -63,3 +63,20 @@ private:
 };
 
 } // namespace platform
+
+#include <QPushButton>
+
+namespace platform {
+
+// A push button whose caption wraps onto a second line when it is too long for
+// one, as the classic buttons did; text() stays the caption as given.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Button(const QString& caption, QWidget* parent = nullptr) : QPushButton(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace platform

@@ -15,7 +15,7 @@ void preferencesLoad(frmPreferences& w, const GameState& g)
 {
     w.centre();
     // Only the sound option follows the program; the rest show their design state.
-
+    w.optSound(g.gSoundOn ? 1 : 2)->setChecked(true);
 }
 
 void optSoundClick(Program& p, int index)
