@@ -62,6 +62,8 @@ void Program::EndRound()
     } else if (lives == 0) {
         FinishPlayerGame();
     }
+    if (ended_)
+        return; // the program ended while a window of the game's end was open
     f.imgButtonBar(3)->setEnabled(true);
     f.imgButtonBar(4)->setEnabled(true);
     if (g.gGameOver)

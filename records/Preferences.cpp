@@ -5,6 +5,8 @@
 #include "records/SoundEffects.h"
 #include "records/frmPreferences.h"
 
+#include <QPointer>
+
 namespace qz {
 
 namespace {
@@ -30,15 +32,23 @@ void optSoundClick(Program& p, int index)
     }
 }
 
-void chkTurnRingerOffClick(Program& p, const frmPreferences& w)
+// The click sound lets events run, and the window may close meanwhile; what it
+// showed at the click then stands.
+using Window = QPointer<frmPreferences>;
+
+void chkTurnRingerOffClick(Program& p, const Window& w)
 {
+    bool ticked = w->chkTurnRingerOff->isChecked();
     p.PlaySoundEffect(Sfx::Pop);
-    p.state().gRingerOff = w.chkTurnRingerOff->isChecked();
+    if (w)
+        ticked = w->chkTurnRingerOff->isChecked();
+    p.state().gRingerOff = ticked;
 }
 
-void optMidiMusicClick(Program& p, const frmPreferences& w, int index)
+void optMidiMusicClick(Program& p, const Window& w, int index)
 {
     MediaControl& mmc = p.records().mmcGameBoard;
+    bool musicOff = w->optMidiMusic(4)->isChecked();
     p.PlaySoundEffect(Sfx::Pop);
     QString path;
     if (index >= 1 && index <= 3)
@@ -47,7 +57,9 @@ void optMidiMusicClick(Program& p, const frmPreferences& w, int index)
         mmc.setStatusInterval(0);
     if (mmc.DeviceMode() != MediaControl::ModeNotOpen)
         mmc.setCommand(QStringLiteral("Close"));
-    if (w.optMidiMusic(4)->isChecked())
+    if (w)
+        musicOff = w->optMidiMusic(4)->isChecked();
+    if (musicOff)
         return;
     mmc.setNotify(false);
     mmc.setWait(true);
@@ -70,21 +82,23 @@ void cmdClearHighScoresClick(Program& p)
     p.ShowTopScoreInCaption();
 }
 
-void cmdPreferencesClick(Program& p, frmPreferences& w)
+void cmdPreferencesClick(Program& p, const Window& w)
 {
     p.PlaySoundEffect(Sfx::SoftPop);
     // Hidden, not closed: the next show finds the window as it was left.
-    w.hide();
+    if (w)
+        w->hide();
 }
 
 void wire(Program& p, frmPreferences& w)
 {
+    const Window window(&w);
     QObject::connect(&w, &frmPreferences::optSoundClicked, &p, [&p](int index) { optSoundClick(p, index); });
-    QObject::connect(w.chkTurnRingerOff, &QCheckBox::clicked, &p, [&p, &w] { chkTurnRingerOffClick(p, w); });
+    QObject::connect(w.chkTurnRingerOff, &QCheckBox::clicked, &p, [&p, window] { chkTurnRingerOffClick(p, window); });
     QObject::connect(&w, &frmPreferences::optMidiMusicClicked, &p,
-                     [&p, &w](int index) { optMidiMusicClick(p, w, index); });
+                     [&p, window](int index) { optMidiMusicClick(p, window, index); });
     QObject::connect(w.cmdClearHighScores, &QPushButton::clicked, &p, [&p] { cmdClearHighScoresClick(p); });
-    QObject::connect(w.cmdPreferences, &QPushButton::clicked, &p, [&p, &w] { cmdPreferencesClick(p, w); });
+    QObject::connect(w.cmdPreferences, &QPushButton::clicked, &p, [&p, window] { cmdPreferencesClick(p, window); });
     // Closed by its close box: the next show loads a new one.
     QObject::connect(&w, &platform::Form::closed, &w, &QObject::deleteLater);
 }

@@ -114,9 +114,10 @@ void AboutBox::closes()
     QFETCH(std::vector<int>, heard);
 
     Fixture f;
-    frmAbout* box = f.open();
+    // Unloaded when it closes, so it may be gone afterwards.
+    QPointer<frmAbout> box = f.open();
     QVERIFY(box->isVisible());
-    QCOMPARE(QApplication::activeWindow(), box);
+    QCOMPARE(QApplication::activeWindow(), box.data());
     f.p.sound.played.clear();
     if (way == QLatin1String("button")) {
         QTest::mouseClick(box->cmdCloseAbout, Qt::LeftButton);
@@ -126,8 +127,8 @@ void AboutBox::closes()
         QApplication::setActiveWindow(&f.p.board());
         f.settle();
     }
-    QVERIFY(!box->isVisible());
-    QVERIFY(!box->isOpen());
+    f.settle();
+    QVERIFY(!box || (!box->isVisible() && !box->isOpen()));
     QCOMPARE(f.p.sound.played, heard);
     // Nothing else of the program moved.
     QVERIFY(f.p.board().isVisible());
@@ -141,6 +142,7 @@ void AboutBox::eachOpeningBuildsItAfresh()
     first->txtAbout->setPlainText(QStringLiteral("changed"));
     first->close();
     frmAbout* second = f.open();
+    QVERIFY(second != nullptr);
     QVERIFY(second != first.data());
     QVERIFY(second->isVisible());
     QCOMPARE(second->txtAbout->toPlainText().split(u'\n'), kAboutLines);

@@ -397,19 +397,21 @@ void Preferences::closeBoxForgetsSelections()
     QFETCH(bool, soundOn);
 
     Fixture f;
-    frmPreferences* first = &f.show();
+    // Unloaded by its close box, so it may be gone afterwards.
+    QPointer<frmPreferences> first = &f.show();
     f.chooseMusic(1);
     f.click(first->chkTurnRingerOff);
     f.chooseSound(soundOn ? 1 : 2);
     f.journal();
     first->close();
-    QVERIFY(!first->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!first || !first->isVisible());
     // The close box makes no sound and leaves the music playing.
     QCOMPARE(f.journal(), QStringList());
     QCOMPARE(f.media.DeviceMode(), MediaControl::ModePlay);
 
     frmPreferences& w = f.show();
-    QVERIFY(&w != first);
+    QVERIFY(&w != first.data());
     QVERIFY(w.isVisible());
     QCOMPARE(checkedSound(w), soundOn ? 1 : 2);
     QVERIFY(!w.chkTurnRingerOff->isChecked());
