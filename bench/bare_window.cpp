@@ -2,9 +2,12 @@
 //
 //   bench_bare_window                   shows the window until it is closed
 //   bench_bare_window --quit-when-shown quits as soon as the window is shown
+//   bench_bare_window --with-text       the same window with one line of text, which
+//                                       costs the start of the font system as well
 //   bench_bare_window --at-main         ends on entering main (loading cost only)
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
@@ -41,9 +44,12 @@ int main(int argc, char* argv[])
     if (atMain)
         return 0;
     const bool quitWhenShown = argc > 1 && std::strcmp(argv[1], "--quit-when-shown") == 0;
+    const bool withText = argc > 1 && std::strcmp(argv[1], "--with-text") == 0;
     QApplication app(argc, argv);
     BareWindow window(quitWhenShown);
-    window.setWindowTitle(QStringLiteral("BARE WINDOW"));
+    window.setWindowTitle(withText ? QStringLiteral("BARE WINDOW WITH TEXT") : QStringLiteral("BARE WINDOW"));
+    if (withText)
+        (new QLabel(QStringLiteral("Quorrin' Zibbo"), &window))->move(10, 10);
     window.setFixedSize(kInnerWidth, kInnerHeight);
     window.show();
     return QApplication::exec();

@@ -111,7 +111,11 @@ window() {
   shift
   local shown=() rss=() i out
   for ((i = 0; i <= runs; i++)); do
-    out=$("$launch" "$title" "$linger_ms" -- /usr/bin/time -v -o "$work/time.txt" "$@" 2>>"$work/programs.log")
+    if ! out=$("$launch" "$title" "$linger_ms" -- /usr/bin/time -v -o "$work/time.txt" "$@" 2>>"$work/programs.log"); then
+      echo "bench/run.sh: no window titled \"$title\" from $*:" >&2
+      tail -n 20 "$work/programs.log" >&2
+      exit 1
+    fi
     ((i == 0)) && continue
     shown+=("$(sed -n 's/^shown_ms=\([0-9.]*\).*/\1/p' <<<"$out")")
     rss+=("$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")")
@@ -152,6 +156,7 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 
 echo "Measuring ($runs runs each, after one warm-up run) ..."
 read -r bare_ms bare_kb <<<"$(window "BARE WINDOW" "$bare")"
+read -r text_ms text_kb <<<"$(window "BARE WINDOW WITH TEXT" "$bare" --with-text)"
 read -r game_ms game_kb <<<"$(window "QUORRIN" "$game")"
 if [[ -n "$sound_server" ]]; then
   read -r sgame_ms sgame_kb <<<"$(PULSE_SERVER="$sound_server" window "QUORRIN" "$game")"
@@ -176,6 +181,8 @@ if [[ -n "${sgame_ms:-}" ]]; then
   row "start-up to window shown (sound)" "$sgame_ms" "$bare_ms" "$sgame_ms ms" "$bare_ms ms" 1.5
   row "peak memory (sound server)" "$sgame_kb" "$bare_kb" "$(mb "$sgame_kb")" "$(mb "$bare_kb")" 1.6
 fi
+printf '%-38s %12s %12s %7sx\n' "reference: bare window with a text line" "$text_ms ms" "$bare_ms ms" "$(ratio "$text_ms" "$bare_ms")"
+printf '%-38s %12s %12s %7sx\n' "" "$(mb "$text_kb")" "$(mb "$bare_kb")" "$(ratio "$text_kb" "$bare_kb")"
 printf '%-38s %12s %12s %8s %8s%% %s\n' "Pause(2) CPU time / wall time" "$pause_share %" "" "" 2 \
   "$(verdict "$pause_share" 2)"
 echo

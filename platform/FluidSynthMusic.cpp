@@ -128,6 +128,10 @@ bool FluidSynthMusic::ensureSynth()
     fluid_settings_setnum(settings, "synth.gain", kGain);
     // The player moves with the samples we render, not with a timer thread of its own.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
+    // Only the instruments a piece uses are loaded, by the thread that plays,
+    // rather than the whole soundfont by a pool of threads; none is pinned to RAM.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
 
     // Without an output nothing is heard: a synthesizer without soundfont and
     // effects still moves the player on, at a small fraction of the cost.
