@@ -242,7 +242,7 @@ private slots:
     void cleanupTestCase();
     void chosenPieceIsHeard_data();
     void chosenPieceIsHeard();
-    void musicOffSilencesIt();
+    void musicOffSilencesItUntilTheNextChoice();
     void okLeavesItPlaying();
 
 private:
@@ -310,7 +310,7 @@ void MusicHeard::chosenPieceIsHeard()
     p.program->CloseMusicDevice();
 }
 
-void MusicHeard::musicOffSilencesIt()
+void MusicHeard::musicOffSilencesItUntilTheNextChoice()
 {
     needServer();
     Recorder recorder;
@@ -327,6 +327,12 @@ void MusicHeard::musicOffSilencesIt()
     QVERIFY(recorder.waitFor([&] { return recorder.samples() >= offAt + kRate; }));
     QVERIFY2(recorder.quietRun() >= kRate / 2,
              qPrintable(QStringLiteral("only %1 quiet samples at the end").arg(recorder.quietRun())));
+
+    // The same output takes the next piece.
+    const qint64 loudBefore = recorder.loud();
+    p.chooseMusic(2);
+    QVERIFY(recorder.waitFor([&] { return recorder.loud() >= loudBefore + kRate / 5; }));
+    p.program->CloseMusicDevice();
 }
 
 void MusicHeard::okLeavesItPlaying()
