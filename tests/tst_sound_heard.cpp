@@ -3,6 +3,7 @@
 // Without a server the player stays silent and harmless.
 #include "platform/QtSoundOutput.h"
 #include "records/SoundEffects.h"
+#include "support/SoundServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,14 +15,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sys/prctl.h>
 
 using namespace qz;
+using namespace qz::test;
 
 namespace {
 
@@ -30,192 +30,10 @@ namespace {
 constexpr char kQuietRun[] = "--play-without-sound-server";
 
 const QString kSink = QStringLiteral("qz_null");
-constexpr int kRate = 22050;
-// A 16-bit sample this far from zero is sound; the null sink gives pure zeros.
-constexpr int kLoud = 300;
-// Bounds that only fail a hung run; a healthy one needs a fraction of them.
-constexpr int kStartBoundMs = 10000;
-constexpr int kHearBoundMs = 10000;
+// A bound that only fails a hung run.
 constexpr int kQuietRunBoundMs = 30000;
 // Playing and stopping without a server must not hold the game up.
 constexpr qint64 kAtOnceMs = 3000;
-
-QString runtimeFolder(const QString& home)
-{
-    return QDir(home).filePath(QStringLiteral("runtime"));
-}
-
-QString socketPath(const QString& home)
-{
-    return QDir(runtimeFolder(home)).filePath(QStringLiteral("native"));
-}
-
-// Every sound client of this process, and the server, live in `home`.
-void pointSoundAt(const QString& home)
-{
-    QDir(home).mkpath(QStringLiteral("runtime"));
-    QDir(home).mkpath(QStringLiteral("state"));
-    QFile clientConfig(QDir(home).filePath(QStringLiteral("client.conf")));
-    if (clientConfig.open(QIODevice::WriteOnly))
-        clientConfig.write("autospawn = no\n");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home));
-    qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtimeFolder(home)));
-    qputenv("PULSE_STATE_PATH", QFile::encodeName(QDir(home).filePath(QStringLiteral("state"))));
-    qputenv("PULSE_COOKIE", QFile::encodeName(QDir(home).filePath(QStringLiteral("cookie"))));
-    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(clientConfig.fileName()));
-    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socketPath(home)));
-}
-
-// Children go when the suite goes, also when it crashes.
-void endWithSuite(QProcess& process)
-{
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-// Handles events until `done` holds, the process ends or the bound passes.
-bool waitOn(QProcess& process, const std::function<void()>& take, const std::function<bool()>& done, int boundMs)
-{
-    take();
-    if (done() || process.state() == QProcess::NotRunning)
-        return done();
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const auto check = [&] {
-        take();
-        if (done())
-            loop.quit();
-    };
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, check);
-    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, check);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    bound.start(boundMs);
-    loop.exec();
-    take();
-    return done();
-}
-
-// A PulseAudio server whose only output is a null sink; ended with this object.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(QString home) : home_(std::move(home)) {}
-    ~PrivateSoundServer()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(kStartBoundMs)) {
-            process_.kill();
-            process_.waitForFinished(kStartBoundMs);
-        }
-    }
-    PrivateSoundServer(const PrivateSoundServer&) = delete;
-    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
-
-    // Starts the server and returns once it takes clients; false with the
-    // reason otherwise.
-    bool start(const QString& program, QString& failure)
-    {
-        const QString script = QDir(home_).filePath(QStringLiteral("server.pa"));
-        QFile file(script);
-        if (!file.open(QIODevice::WriteOnly)) {
-            failure = QStringLiteral("cannot write ") + script;
-            return false;
-        }
-        file.write("load-module module-null-sink sink_name=" + kSink.toLatin1()
-                   + " rate=22050 channels=1\n"
-                     "set-default-sink "
-                   + kSink.toLatin1()
-                   + "\n"
-                     "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                   + QFile::encodeName(socketPath(home_)) + "\n");
-        file.close();
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home_);
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        process_.setProcessEnvironment(environment);
-        endWithSuite(process_);
-        process_.start(program, {QStringLiteral("-n"), QStringLiteral("-F"), script,
-                                 QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                 QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                                 QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-                                 QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=info")});
-        const bool ready = waitOn(
-            process_, [this] { log_ += process_.readAllStandardError(); },
-            [this] { return log_.contains("Daemon startup complete"); }, kStartBoundMs);
-        if (!ready || !QFileInfo::exists(socketPath(home_))) {
-            failure = QStringLiteral("the sound server did not start:\n") + QString::fromLocal8Bit(log_);
-            return false;
-        }
-        // Its later chatter is of no interest; reading it keeps the pipe from filling.
-        QObject::connect(&process_, &QProcess::readyReadStandardError, &process_,
-                         [this] { process_.readAllStandardError(); });
-        return true;
-    }
-
-    bool running() const { return process_.state() == QProcess::Running; }
-
-private:
-    QString home_;
-    QProcess process_;
-    QByteArray log_;
-};
-
-// Records the null sink's monitor: what everyone plays, as 16-bit mono samples.
-class Recorder {
-public:
-    ~Recorder()
-    {
-        process_.kill();
-        process_.waitForFinished(kStartBoundMs);
-    }
-
-    bool start(const QString& program)
-    {
-        endWithSuite(process_);
-        process_.start(program, {QStringLiteral("-d"), kSink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(kRate),
-                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
-        return process_.waitForStarted(kStartBoundMs);
-    }
-
-    // Handles events until `done` holds; false when the bound passed first.
-    bool waitFor(const std::function<bool()>& done) { return waitOn(process_, [this] { take(); }, done, kHearBoundMs); }
-
-    qint64 samples() const { return samples_; }
-    qint64 loud() const { return loud_; }
-    // Quiet samples since the last sound.
-    qint64 quietRun() const { return quietRun_; }
-    QString errors() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
-
-private:
-    void take()
-    {
-        pending_ += process_.readAllStandardOutput();
-        const qsizetype whole = pending_.size() / 2 * 2;
-        for (qsizetype i = 0; i < whole; i += 2) {
-            const auto low = static_cast<unsigned char>(pending_[i]);
-            const auto high = static_cast<unsigned char>(pending_[i + 1]);
-            const auto sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
-            ++samples_;
-            if (sample > kLoud || sample < -kLoud) {
-                ++loud_;
-                quietRun_ = 0;
-            } else {
-                ++quietRun_;
-            }
-        }
-        pending_.remove(0, whole);
-    }
-
-    QProcess process_;
-    QByteArray pending_;
-    qint64 samples_ = 0;
-    qint64 loud_ = 0;
-    qint64 quietRun_ = 0;
-};
 
 int playWithoutServer(int argc, char* argv[])
 {
@@ -268,7 +86,7 @@ void SoundHeard::initTestCase()
         whyNoServer_ = QStringLiteral("pulseaudio and parec are needed to hear the sound");
         return;
     }
-    server_ = std::make_unique<PrivateSoundServer>(home_);
+    server_ = std::make_unique<PrivateSoundServer>(home_, kSink);
     QString failure;
     QVERIFY2(server_->start(pulseaudio, failure), qPrintable(failure));
 }
@@ -296,15 +114,15 @@ void SoundHeard::effectIsHeard()
     if (!whyNoServer_.isEmpty())
         QSKIP(qPrintable(whyNoServer_));
     QVERIFY(serverReady());
-    Recorder recorder;
+    Recorder recorder(kSink);
     QVERIFY(recorder.start(parec_));
     // The sink is silent before anything plays.
-    QVERIFY2(recorder.waitFor([&] { return recorder.samples() >= kRate / 10; }), qPrintable(recorder.errors()));
+    QVERIFY2(recorder.waitFor([&] { return recorder.samples() >= kRecordRate / 10; }), qPrintable(recorder.errors()));
     QCOMPARE(recorder.loud(), 0);
 
     platform::QtSoundOutput output;
     output.play(id, loadSoundEffect(static_cast<std::int16_t>(id)));
-    const bool heard = recorder.waitFor([&] { return recorder.loud() >= kRate / 10; });
+    const bool heard = recorder.waitFor([&] { return recorder.loud() >= kRecordRate / 10; });
     QVERIFY(output.available());
     QVERIFY2(heard, qPrintable(QStringLiteral("%1 of %2 samples were sound").arg(recorder.loud()).arg(recorder.samples())));
     output.stop();
@@ -323,14 +141,14 @@ void SoundHeard::playingEffectIsCut()
     if (!whyNoServer_.isEmpty())
         QSKIP(qPrintable(whyNoServer_));
     QVERIFY(serverReady());
-    Recorder recorder;
+    Recorder recorder(kSink);
     QVERIFY(recorder.start(parec_));
     QVERIFY2(recorder.waitFor([&] { return recorder.samples() > 0; }), qPrintable(recorder.errors()));
 
     // Death sounds for 2.4 seconds without a break.
     platform::QtSoundOutput output;
     output.play(Sfx::Death, loadSoundEffect(Sfx::Death));
-    QVERIFY(recorder.waitFor([&] { return recorder.loud() >= kRate / 10; }));
+    QVERIFY(recorder.waitFor([&] { return recorder.loud() >= kRecordRate / 10; }));
     if (byNewEffect)
         output.play(Sfx::SoftPop, loadSoundEffect(Sfx::SoftPop)); // 0.21 seconds
     else
@@ -339,8 +157,8 @@ void SoundHeard::playingEffectIsCut()
     // A second later, counted in recorded samples, the last half second is quiet;
     // had Death played on, it would still sound.
     const qint64 cutAt = recorder.samples();
-    QVERIFY(recorder.waitFor([&] { return recorder.samples() >= cutAt + kRate; }));
-    QVERIFY2(recorder.quietRun() >= kRate / 2,
+    QVERIFY(recorder.waitFor([&] { return recorder.samples() >= cutAt + kRecordRate; }));
+    QVERIFY2(recorder.quietRun() >= kRecordRate / 2,
              qPrintable(QStringLiteral("only %1 quiet samples at the end").arg(recorder.quietRun())));
 }
 
