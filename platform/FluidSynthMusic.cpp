@@ -1,6 +1,7 @@
 #include "platform/FluidSynthMusic.h"
 
 #include "platform/Clock.h"
+#include "platform/FluidSynthLibrary.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -32,6 +33,12 @@ constexpr int kSinkBufferBytes = FluidSynthMusic::kSampleRate / 4 * kFrameBytes;
 constexpr double kMaxCatchUpSeconds = 120.0;
 constexpr double kSecondsPerDay = 86400.0;
 
+// Only reached once ensureSynth() found the library.
+const FluidSynthLibrary& fs()
+{
+    return *fluidSynthLibrary();
+}
+
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
@@ -50,7 +57,7 @@ void routeFluidLogs()
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, toQtLog, nullptr);
+            fs().fluid_set_log_function(level, toQtLog, nullptr);
     });
 }
 
@@ -84,13 +91,13 @@ private:
 
 struct FluidSynthMusic::Fluid {
     struct SettingsDeleter {
-        void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
+        void operator()(fluid_settings_t* p) const { fs().delete_fluid_settings(p); }
     };
     struct SynthDeleter {
-        void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
+        void operator()(fluid_synth_t* p) const { fs().delete_fluid_synth(p); }
     };
     struct PlayerDeleter {
-        void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+        void operator()(fluid_player_t* p) const { fs().delete_fluid_player(p); }
     };
     // Declared in the order of making; the player goes before its synthesizer.
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
@@ -118,20 +125,22 @@ bool FluidSynthMusic::ensureSynth()
 {
     if (fluid_ && fluid_->synth)
         return true;
+    if (!fluidSynthLibrary())
+        return false; // no library: silent, as with no soundfont
     routeFluidLogs();
     auto fluid = std::make_unique<Fluid>();
-    fluid->settings.reset(new_fluid_settings());
+    fluid->settings.reset(fs().new_fluid_settings());
     if (!fluid->settings)
         return false;
     fluid_settings_t* settings = fluid->settings.get();
-    fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
-    fluid_settings_setnum(settings, "synth.gain", kGain);
+    fs().fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
+    fs().fluid_settings_setnum(settings, "synth.gain", kGain);
     // The player moves with the samples we render, not with a timer thread of its own.
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fs().fluid_settings_setstr(settings, "player.timing-source", "sample");
     // Only the instruments a piece uses are loaded, by the thread that plays,
     // rather than the whole soundfont by a pool of threads; none is pinned to RAM.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fs().fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fs().fluid_settings_setint(settings, "synth.lock-memory", 0);
 
     // Without an output nothing is heard: a synthesizer without soundfont and
     // effects still moves the player on, at a small fraction of the cost.
@@ -139,16 +148,16 @@ bool FluidSynthMusic::ensureSynth()
         || (output_ == Output::Speakers && QMediaDevices::defaultAudioOutput().isNull()))
         clockTimed_ = true;
     if (clockTimed_) {
-        fluid_settings_setint(settings, "synth.reverb.active", 0);
-        fluid_settings_setint(settings, "synth.chorus.active", 0);
+        fs().fluid_settings_setint(settings, "synth.reverb.active", 0);
+        fs().fluid_settings_setint(settings, "synth.chorus.active", 0);
     }
-    fluid->synth.reset(new_fluid_synth(settings));
+    fluid->synth.reset(fs().new_fluid_synth(settings));
     if (!fluid->synth)
         return false;
     if (!clockTimed_) {
         const QString path = soundFontPath();
         if (!path.isEmpty())
-            soundFontId_ = fluid_synth_sfload(fluid->synth.get(), QFile::encodeName(path).constData(), 1);
+            soundFontId_ = fs().fluid_synth_sfload(fluid->synth.get(), QFile::encodeName(path).constData(), 1);
     }
     fluid_ = std::move(fluid);
     return true;
@@ -163,14 +172,12 @@ void FluidSynthMusic::open(const MusicOpenRequest& request)
     if (!file.isFile() || !file.isReadable())
         return;
     const QByteArray name = QFile::encodeName(file.absoluteFilePath());
-    if (!fluid_is_midifile(name.constData()))
+    if (!ensureSynth() || !fs().fluid_is_midifile(name.constData()))
         return;
-    if (!ensureSynth())
-        return;
-    fluid_->player.reset(new_fluid_player(fluid_->synth.get()));
+    fluid_->player.reset(fs().new_fluid_player(fluid_->synth.get()));
     if (!fluid_->player)
         return;
-    if (fluid_player_add(fluid_->player.get(), name.constData()) != FLUID_OK)
+    if (fs().fluid_player_add(fluid_->player.get(), name.constData()) != FLUID_OK)
         fluid_->player.reset();
 }
 
@@ -178,7 +185,7 @@ void FluidSynthMusic::play()
 {
     if (!fluid_ || !fluid_->player || playing_)
         return;
-    fluid_player_play(fluid_->player.get());
+    fs().fluid_player_play(fluid_->player.get());
     playing_ = true;
     lastClockSeconds_ = clockSeconds();
     owedFrames_ = 0.0;
@@ -192,8 +199,8 @@ void FluidSynthMusic::close()
         return;
     stopSink();
     // Stopping the player leaves its notes sounding; the cut must be hard.
-    fluid_player_stop(fluid_->player.get());
-    fluid_synth_all_sounds_off(fluid_->synth.get(), -1);
+    fs().fluid_player_stop(fluid_->player.get());
+    fs().fluid_synth_all_sounds_off(fluid_->synth.get(), -1);
     fluid_->player.reset();
     playing_ = false;
 }
@@ -207,7 +214,7 @@ MusicMode FluidSynthMusic::mode()
     if (clockTimed_)
         catchUpWithClock();
     // The player reports done also after a stop; playing_ tells the two apart.
-    return fluid_player_get_status(fluid_->player.get()) == FLUID_PLAYER_PLAYING ? MusicMode::Playing
+    return fs().fluid_player_get_status(fluid_->player.get()) == FLUID_PLAYER_PLAYING ? MusicMode::Playing
                                                                                  : MusicMode::Stopped;
 }
 
@@ -219,7 +226,7 @@ void FluidSynthMusic::render(std::int16_t* out, std::int64_t frames)
     }
     while (frames > 0) {
         const int chunk = static_cast<int>(std::min<std::int64_t>(frames, kChunkFrames));
-        fluid_synth_write_s16(fluid_->synth.get(), chunk, out, 0, kChannels, out, 1, kChannels);
+        fs().fluid_synth_write_s16(fluid_->synth.get(), chunk, out, 0, kChannels, out, 1, kChannels);
         out += chunk * kChannels;
         frames -= chunk;
     }
@@ -240,7 +247,7 @@ void FluidSynthMusic::catchUpWithClock()
     owedFrames_ += std::min(elapsed, kMaxCatchUpSeconds) * kSampleRate;
     scratch_.resize(static_cast<std::size_t>(kChunkFrames * kChannels));
     fluid_player_t* player = fluid_->player.get();
-    while (owedFrames_ >= 1.0 && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+    while (owedFrames_ >= 1.0 && fs().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
         const auto chunk = static_cast<std::int64_t>(std::min(owedFrames_, static_cast<double>(kChunkFrames)));
         render(scratch_.data(), chunk);
         owedFrames_ -= static_cast<double>(chunk);
@@ -256,10 +263,10 @@ void FluidSynthMusic::keepTimeOnClock()
     owedFrames_ = 0.0;
     if (fluid_ && fluid_->synth) {
         // Nobody hears it now: drop the costly part, keep the player's time.
-        fluid_synth_reverb_on(fluid_->synth.get(), -1, 0);
-        fluid_synth_chorus_on(fluid_->synth.get(), -1, 0);
+        fs().fluid_synth_reverb_on(fluid_->synth.get(), -1, 0);
+        fs().fluid_synth_chorus_on(fluid_->synth.get(), -1, 0);
         if (soundFontId_ >= 0)
-            fluid_synth_sfunload(fluid_->synth.get(), soundFontId_, 1);
+            fs().fluid_synth_sfunload(fluid_->synth.get(), soundFontId_, 1);
         soundFontId_ = -1;
     }
 }

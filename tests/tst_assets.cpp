@@ -1,5 +1,7 @@
 // The stored sounds and pictures match the formats the game relies on.
+#include "game/frmGameBoard.h"
 #include "platform/PictureList.h"
+#include "platform/VirtualEventPump.h"
 #include "platform/WaveFile.h"
 #include "records/SoundEffects.h"
 
@@ -9,9 +11,14 @@ using namespace qz;
 
 class Assets : public QObject {
     Q_OBJECT
+    platform::VirtualEventPump pump_;
 private slots:
     void waveMatchesTable_data();
     void waveMatchesTable();
+    void pictureListsHoldEveryPicture();
+    void windowPicturesHaveTheirSizes_data();
+    void windowPicturesHaveTheirSizes();
+    void mirrorsDifferFromTheirPictures();
 };
 
 void Assets::waveMatchesTable_data()
@@ -47,6 +54,51 @@ void Assets::waveMatchesTable()
     for (char s : wave->samples)
         loud += std::abs(static_cast<unsigned char>(s) - 128) > 8;
     QVERIFY(loud > samples / 50);
+}
+
+void Assets::pictureListsHoldEveryPicture()
+{
+    frmGameBoard board(pump_);
+    QCOMPARE(board.imlTiles.count(), 21);
+    for (int n = 1; n <= 21; ++n)
+        QCOMPARE(board.imlTiles.picture(n).size(), QSize(60, 60));
+    QCOMPARE(board.imlButtonBar.count(), 20);
+    for (int n = 1; n <= 20; ++n)
+        QCOMPARE(board.imlButtonBar.picture(n).size(), n <= 8 ? QSize(54, 25) : QSize(14, 30));
+    QVERIFY(board.imlTiles.picture(0).isNull());
+    QVERIFY(board.imlTiles.picture(22).isNull());
+}
+
+void Assets::windowPicturesHaveTheirSizes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("title") << "title" << QSize(300, 300);
+    QTest::newRow("button bar") << "buttonbar-frame" << QSize(300, 84);
+    QTest::newRow("time cell") << "timecell" << QSize(20, 20);
+    QTest::newRow("name entry") << "name-entry-bg" << QSize(300, 120);
+    QTest::newRow("preferences") << "preferences-bg" << QSize(300, 160);
+    QTest::newRow("sound") << "sound-small" << QSize(49, 34);
+    QTest::newRow("high score") << "highscore-deco" << QSize(14, 30);
+    QTest::newRow("icon") << "icon" << QSize(64, 64);
+}
+
+void Assets::windowPicturesHaveTheirSizes()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QCOMPARE(QPixmap(QStringLiteral(":/pictures/%1.png").arg(name)).size(), size);
+}
+
+void Assets::mirrorsDifferFromTheirPictures()
+{
+    // A mirror image that looked like its picture would make Mirrors rounds unplayable.
+    frmGameBoard board(pump_);
+    for (int kind = 1; kind <= 10; ++kind) {
+        const QImage picture = board.imlTiles.picture(kind).toImage();
+        const QImage mirror = board.imlTiles.picture(kind + 10).toImage();
+        QVERIFY2(picture != mirror, qPrintable(QString::number(kind)));
+    }
 }
 
 QTEST_MAIN(Assets)
