@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -22,7 +24,16 @@ int main(int argc, char* argv[])
         sound,
         QApplication::applicationDirPath(),
         arguments.join(QLatin1Char(' ')),
-        [] { QApplication::exit(0); },
+        [&pump] {
+            // Closed from inside a wait (a pause, a modal window), the handler
+            // that waited must not go on: the program ends here. Nothing is left
+            // to save, and the sound has already been stopped.
+            if (pump.waitDepth() > 0) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
+            QApplication::exit(0);
+        },
     });
     program.start();
     return QApplication::exec();

@@ -7,6 +7,7 @@ namespace platform {
 void EventPump::pause(float seconds)
 {
     constexpr double kDay = 86400.0;
+    const WaitScope scope(*this);
     const double wait = seconds;
     const double start = clock().secondsSinceMidnight();
     for (;;) {

@@ -41,9 +41,27 @@ public:
 
     virtual std::unique_ptr<TimerBackend> makeTimerBackend(Timer& timer) = 0;
 
+    // How many pauses and modal windows are waiting on the stack right now.
+    int waitDepth() const { return waitDepth_; }
+
 protected:
+    // Counts a wait for as long as it lives.
+    class WaitScope {
+    public:
+        explicit WaitScope(EventPump& pump) : pump_(pump) { ++pump_.waitDepth_; }
+        ~WaitScope() { --pump_.waitDepth_; }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        EventPump& pump_;
+    };
+
     // Handles events until something happened or `remainingSeconds` passed.
     virtual void waitForEvents(double remainingSeconds) = 0;
+
+private:
+    int waitDepth_ = 0;
 };
 
 } // namespace platform

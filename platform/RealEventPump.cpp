@@ -52,6 +52,7 @@ void RealEventPump::waitForEvents(double remainingSeconds)
 
 void RealEventPump::runModal(Form& window)
 {
+    const WaitScope scope(*this);
     QEventLoop loop;
     QObject::connect(&window, &Form::closed, &loop, &QEventLoop::quit);
     window.setWindowModality(Qt::ApplicationModal);
@@ -64,6 +65,7 @@ void RealEventPump::runModal(Form& window)
 
 void RealEventPump::messageBox(QWidget* parent, const QString& title, const QString& text)
 {
+    const WaitScope scope(*this);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -165,6 +165,7 @@ VirtualEventPump::Responder VirtualEventPump::takeResponder(const QString& name)
 
 void VirtualEventPump::runModal(Form& window)
 {
+    const WaitScope scope(*this);
     const QString name = window.objectName();
     modalsShown_ << name;
     Responder responder = takeResponder(name);

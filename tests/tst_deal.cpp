@@ -195,7 +195,6 @@ void Deal::namesAskedOncePerPlayerPerGame()
     TestProgram p(pump);
     p->start();
     GameDriver driver(pump, p);
-    p.g().gGameType = GameTypeLocal;
     driver.answerName(QStringLiteral("Alexandria"));
     driver.clickButtonBar(2);
     QCOMPARE(p.g().gName1, QStringLiteral("Alexandr"));

@@ -111,7 +111,6 @@ void FullGames::twoPlayersTakeTurnsOnOneComputer()
     TestProgram p(pump);
     p->start();
     GameDriver driver(pump, p);
-    p.g().gGameType = GameTypeLocal; // what the setup window's " Local" choice leaves
     driver.answerName(QStringLiteral("One"));
     driver.clickButtonBar(2);
     QVERIFY(p.board().lblPlayer2->isVisible());

@@ -27,6 +27,7 @@ private slots:
     void injectedFractionsComeFirst();
     void modalWindowRunsUntilClosed();
     void messageBoxIsRecorded();
+    void waitDepthCountsNestedWaits();
 };
 
 void PauseAndTimers::pauseOfZeroOrLessHandlesNoEvent_data()
@@ -188,6 +189,29 @@ void PauseAndTimers::messageBoxIsRecorded()
     QCOMPARE(pump.messageBoxes().size(), std::size_t{1});
     QCOMPARE(pump.messageBoxes().front().title, QStringLiteral("TITLE!"));
     QCOMPARE(pump.pendingExpectations(), 0);
+}
+
+void PauseAndTimers::waitDepthCountsNestedWaits()
+{
+    // The real program ends at once when closed inside a wait; this is how it knows.
+    VirtualEventPump pump;
+    platform::Form window;
+    window.setObjectName(QStringLiteral("frmTest"));
+    QList<int> seen;
+    Timer timer(pump, 100, [&] {
+        seen << pump.waitDepth();
+        pump.expectModal(QStringLiteral("frmTest"), [&](QWidget&) {
+            seen << pump.waitDepth();
+            window.close();
+        });
+        pump.runModal(window);
+    });
+    timer.setEnabled(true);
+    QCOMPARE(pump.waitDepth(), 0);
+    pump.pause(0.15f);
+    timer.setEnabled(false);
+    QCOMPARE(seen, (QList<int>{1, 2}));
+    QCOMPARE(pump.waitDepth(), 0);
 }
 
 QTEST_MAIN(PauseAndTimers)
