@@ -25,7 +25,7 @@ struct LostLifeFrame {
     float pauseAfter;
 };
 
-// The frame before the cut to the three-frame loop is held a little shorter.
+// One frame is held a little shorter; the whole animation lasts 2.52 s.
 constexpr std::array<LostLifeFrame, 18> kLostLifeFrames{{
     {9, 0.15f},  {10, 0.15f}, {11, 0.15f}, {12, 0.12f}, {13, 0.15f}, {14, 0.15f},
     {15, 0.15f}, {16, 0.15f}, {14, 0.15f}, {15, 0.15f}, {16, 0.15f}, {14, 0.15f},

@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev timgm6mb-soundfont
   fonts-urw-base35 fonts-liberation2
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(pulseaudio pulseaudio-utils clang-14 libclang-rt-14-dev xvfb xauth time)
+  packages+=(pulseaudio pulseaudio-utils)
 fi
 
 missing=()
@@ -22,5 +22,5 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
