@@ -1,5 +1,10 @@
 // The main window at start-up and shut-down, the board and its covering.
+#include "link/LinkParts.h"
+#include "platform/MediaControl.h"
 #include "support/TestProgram.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 #include <QtTest>
 
@@ -18,6 +23,8 @@ private slots:
     void initDefaultsKeepsKindsAndResetsStartValues();
     void heightChangeKeepsTopEdge();
     void unloadStopsSoundAndEndsProgram();
+    void unloadClosesMusicSendsQuitThenStopsSound_data();
+    void unloadClosesMusicSendsQuitThenStopsSound();
 };
 
 void MainWindow::defaultsComeBeforeTheBoard()
@@ -192,6 +199,62 @@ void MainWindow::unloadStopsSoundAndEndsProgram()
     QVERIFY(p->ended());
     QVERIFY(!p.board().isVisible());
     QVERIFY(!p.board().tmrRound.Enabled());
+}
+
+void MainWindow::unloadClosesMusicSendsQuitThenStopsSound_data()
+{
+    QTest::addColumn<int>("gameType");
+    QTest::addColumn<bool>("linkActive");
+    QTest::addColumn<QStringList>("received");
+    QTest::newRow("linked") << int{GameTypeLinked} << true << QStringList{"25"};
+    QTest::newRow("linked, link already off") << int{GameTypeLinked} << false << QStringList{};
+    QTest::newRow("one computer, link on") << int{GameTypeLocal} << true << QStringList{};
+    QTest::newRow("one player") << int{GameTypeOnePlayer} << false << QStringList{};
+}
+
+void MainWindow::unloadClosesMusicSendsQuitThenStopsSound()
+{
+    QFETCH(int, gameType);
+    QFETCH(bool, linkActive);
+    QFETCH(QStringList, received);
+    platform::VirtualEventPump pump;
+    auto device = std::make_unique<platform::RecordingMusicDevice>();
+    platform::RecordingMusicDevice& music = *device;
+    platform::MediaControl media(pump, std::move(device));
+    TestProgram p(pump, {}, [&](Services& s) { s.media = &media; });
+    p->start();
+
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+    platform::UdpPort& udp = p->link().udpConnect;
+    udp.setRemoteHost(QStringLiteral("127.0.0.1"));
+    udp.setRemotePort(peer.localPort());
+    if (linkActive) {
+        udp.setLocalPort(0);
+        udp.setActive(true);
+    }
+    p.g().gGameType = static_cast<std::int16_t>(gameType);
+
+    // What had happened when the music device was closed.
+    int stopsAtClose = -1;
+    bool quitSentAtClose = true;
+    music.beforeCommand = [&] {
+        stopsAtClose = p.sound.stops;
+        quitSentAtClose = peer.hasPendingDatagrams();
+    };
+    p.board().close();
+
+    QCOMPARE(music.commands.size(), 1);
+    QVERIFY(music.commands.first().startsWith(QStringLiteral("Close")));
+    QCOMPARE(stopsAtClose, 0);
+    QVERIFY(!quitSentAtClose);
+    QCOMPARE(p.sound.stops, 1);
+    QCOMPARE(p.endCount, 1);
+    QStringList got;
+    pump.runUntil([&] { return peer.hasPendingDatagrams() || received.isEmpty(); }, 1.0);
+    while (peer.hasPendingDatagrams())
+        got << QString::fromLatin1(peer.receiveDatagram().data());
+    QCOMPARE(got, received);
 }
 
 QTEST_MAIN(MainWindow)
