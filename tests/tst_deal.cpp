@@ -30,6 +30,7 @@ private slots:
     void roundTwentyTwoAndThirty();
     void titleShowsOneAmpersandButKeepsBoth();
     void namesAskedOncePerPlayerPerGame();
+    void markupInANameShowsAsTyped();
     void beginButtonBlinksAndKeepsPhase();
     void linkedDealOfOtherPlayerOnlyClearsBoard();
 
@@ -208,6 +209,21 @@ void Deal::namesAskedOncePerPlayerPerGame()
     QCOMPARE(p.board().lblPlayer2->text(), QStringLiteral("PLAYER2 ---> "));
     p->DealRound(); // asked already: no window, or the test would abort
     QCOMPARE(pump.modalsShown(), (QStringList{"frmNameEntry", "frmNameEntry"}));
+}
+
+void Deal::markupInANameShowsAsTyped()
+{
+    platform::VirtualEventPump pump;
+    TestProgram p(pump);
+    p->start();
+    GameDriver driver(pump, p);
+    driver.answerName(QStringLiteral("<b>Bo</b>"));
+    driver.clickButtonBar(1);
+    QCOMPARE(p.g().gName1, QStringLiteral("<b>Bo</b"));
+    for (const QLabel* label : {static_cast<QLabel*>(p.board().lblPlayer1), static_cast<QLabel*>(p.board().lblButtonBar)}) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->text().contains(QStringLiteral("<b>Bo</b")));
+    }
 }
 
 void Deal::beginButtonBlinksAndKeepsPhase()
