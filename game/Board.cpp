@@ -44,6 +44,16 @@ void Program::SetPieceRecord(std::int16_t first, std::int16_t second, std::int16
     slot.Spare = fourth;
 }
 
+void Program::ClearBoard()
+{
+    for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
+        g.gPieces(static_cast<std::size_t>(i)).Kind = NoTile;
+        platform::ImageControl& piece = *frmBoard_->imgPiece(static_cast<std::size_t>(i));
+        frmGameBoard::showPicture(piece, frmBoard_->imlTiles, NoTile);
+        piece.setVisible(true);
+    }
+}
+
 void Program::CoverAllPieces()
 {
     for (std::int16_t n = 1; n <= g.gPieceCount; ++n) {

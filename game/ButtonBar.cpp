@@ -143,11 +143,7 @@ void Program::NewGame()
     f.setHeightTwips(g.gGameType == GameTypeLinked ? frmGameBoard::kTallHeightTwips
                                                    : frmGameBoard::kShortHeightTwips);
 
-    for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
-        g.gPieces(static_cast<std::size_t>(i)).Kind = NoTile;
-        frmGameBoard::showPicture(*f.imgPiece(static_cast<std::size_t>(i)), f.imlTiles, NoTile);
-        f.imgPiece(static_cast<std::size_t>(i))->setVisible(true);
-    }
+    ClearBoard();
 }
 
 } // namespace qz

@@ -20,11 +20,7 @@ void Program::DealRound()
     frmGameBoard& f = *frmBoard_;
     const std::int16_t p = g.gCurrentPlayer;
 
-    for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
-        g.gPieces(static_cast<std::size_t>(i)).Kind = NoTile;
-        frmGameBoard::showPicture(*f.imgPiece(static_cast<std::size_t>(i)), f.imlTiles, NoTile);
-        f.imgPiece(static_cast<std::size_t>(i))->setVisible(true);
-    }
+    ClearBoard();
 
     const auto pairsAndName = [this](std::int16_t player) {
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;

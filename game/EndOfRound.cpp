@@ -86,12 +86,7 @@ void Program::EndRound()
             f.lblButtonBar->setCaption(QStringLiteral("Connection Test Was Cancelled"));
             g.gTestTries = 0;
         }
-        for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
-            g.gPieces(static_cast<std::size_t>(i)).Kind = NoTile;
-            platform::ImageControl& piece = *f.imgPiece(static_cast<std::size_t>(i));
-            frmGameBoard::showPicture(piece, f.imlTiles, NoTile);
-            piece.setVisible(true);
-        }
+        ClearBoard();
         const bool ownPlayerAlone = g.gIsMaster ? (g.gLives1 > 0 && g.gLives2 == 0) : (g.gLives2 > 0 && g.gLives1 == 0);
         if (ownPlayerAlone)
             DealRound();

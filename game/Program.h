@@ -52,6 +52,8 @@ public:
     void CoverAllPieces();
     // Ends the program at once: every window closes without its closing handler.
     void EndProgram();
+    // Every slot empty, every piece face-down and shown; enabled states stay.
+    void ClearBoard();
 
     // --- Sound effects ---
     void PlaySoundEffect(std::int16_t id);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 using namespace qz;
+using qz::test::ClosesOnExit;
 using qz::test::readFile;
 using qz::test::TestProgram;
 using qz::test::writeFile;
@@ -39,19 +40,6 @@ frmHighScores& asWindow(QWidget& w)
 {
     return static_cast<frmHighScores&>(w);
 }
-
-// Closes the window when a responder leaves, also after a failed check, so a
-// fault is reported instead of leaving the modal window waiting.
-class ClosesOnExit {
-public:
-    explicit ClosesOnExit(QWidget& window) : window_(window) {}
-    ~ClosesOnExit() { window_.close(); }
-    ClosesOnExit(const ClosesOnExit&) = delete;
-    ClosesOnExit& operator=(const ClosesOnExit&) = delete;
-
-private:
-    QWidget& window_;
-};
 
 void click(QPushButton* button)
 {

@@ -31,6 +31,19 @@ public:
     int endCount = 0;
 };
 
+// Closes a modal window when a test's responder leaves, also after a failed
+// check, so the fault is reported instead of the window waiting.
+class ClosesOnExit {
+public:
+    explicit ClosesOnExit(QWidget& window) : window_(window) {}
+    ~ClosesOnExit() { window_.close(); }
+    ClosesOnExit(const ClosesOnExit&) = delete;
+    ClosesOnExit& operator=(const ClosesOnExit&) = delete;
+
+private:
+    QWidget& window_;
+};
+
 // Writes `text` as the whole of the file at `path`.
 void writeFile(const QString& path, const QByteArray& text);
 QByteArray readFile(const QString& path);
