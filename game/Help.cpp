@@ -6,15 +6,14 @@
 namespace qz {
 
 namespace {
-// The common dialog of the main window; its viewer lives as long as the window.
+// The main window's help viewer; it lives as long as the window.
 const QString kHelpDialogName = QStringLiteral("cdbGameBoard");
 } // namespace
 
 void Program::ShowHelp()
 {
-    // HelpFile = the program's folder and the file's name; HelpCommand 3 (the
-    // contents) is what showContents does.
-    const QString HelpFile = programFile(QStringLiteral("QuorrinZibbo.HLP"));
+    // The help file beside the program, opened at its contents.
+    const QString helpFile = programFile(QStringLiteral("QuorrinZibbo.HLP"));
     platform::HelpViewer* viewer = services_.help;
     if (!viewer) {
         auto* own = frmBoard_->findChild<platform::TextHelpViewer*>(kHelpDialogName, Qt::FindDirectChildrenOnly);
@@ -24,7 +23,7 @@ void Program::ShowHelp()
         }
         viewer = own;
     }
-    viewer->showContents(HelpFile);
+    viewer->showContents(helpFile);
 }
 
 } // namespace qz

@@ -1,9 +1,9 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "platform/EventPump.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 
 #include <QDir>
 
@@ -12,8 +12,8 @@ namespace qz {
 Program::Program(Services services) : services_(std::move(services))
 {
     frmBoard_ = std::make_unique<frmGameBoard>(services_.pump);
-    records_ = std::make_unique<RecordsParts>(*this);
-    link_ = std::make_unique<LinkParts>(*this);
+    records_ = std::make_unique<RecordsControls>(*this);
+    link_ = std::make_unique<LinkControls>(*this);
     wireMainWindow();
 }
 

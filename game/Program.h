@@ -12,8 +12,8 @@
 namespace qz {
 
 class frmGameBoard;
-struct RecordsParts;
-struct LinkParts;
+struct RecordsControls;
+struct LinkControls;
 
 // One running copy of the game: its state, its services and its windows. Every
 // event handler of every window reaches the game through it, so two programs
@@ -126,8 +126,8 @@ public:
     void CheckVersions();
     void TurnOverTimer(); // tmrEndRound's tick
 
-    RecordsParts& records() { return *records_; }
-    LinkParts& link() { return *link_; }
+    RecordsControls& records() { return *records_; }
+    LinkControls& link() { return *link_; }
 
 private:
     void wireMainWindow();
@@ -137,8 +137,8 @@ private:
 
     bool previewRunning_ = false;
     std::uint32_t roundSerial_ = 0;
-    std::unique_ptr<RecordsParts> records_;
-    std::unique_ptr<LinkParts> link_;
+    std::unique_ptr<RecordsControls> records_;
+    std::unique_ptr<LinkControls> link_;
 
     Services services_;
     GameState g;

@@ -1,6 +1,6 @@
 #include "game/Program.h"
 
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "link/WireMessages.h"
 
 namespace qz {

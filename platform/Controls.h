@@ -69,7 +69,7 @@ private:
 namespace platform {
 
 // A push button whose caption wraps onto a second line when it is too long for
-// one, as the classic buttons did; text() stays the caption as given.
+// one; text() stays the caption as given.
 class Button : public QPushButton {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// The game names its fonts as the classic Windows ones; these map them to the
+// The game names its fonts as the traditional Windows ones; these map them to the
 // free fonts the setup installs (URW Bookman, Liberation Sans and Mono).
 // Sizes are points at 96 dots an inch, so they come out the same on any screen.
 QFont gameFont(const QString& name, double points, bool bold);

@@ -11,8 +11,7 @@ class QTextBrowser;
 
 namespace platform {
 
-// Opens a help file at its contents, as the common dialog's ShowHelp with
-// HelpCommand 3 does.
+// Opens a help file at its contents page.
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;

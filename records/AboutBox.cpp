@@ -1,6 +1,6 @@
 #include "game/Program.h"
 #include "game/frmGameBoard.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/SoundEffects.h"
 #include "records/frmAbout.h"
 
@@ -39,7 +39,7 @@ void wire(Program& p, frmAbout& w)
 void Program::AboutButtonClick()
 {
     PlaySoundEffect(Sfx::SoftPop);
-    RecordsParts& parts = records();
+    RecordsControls& parts = records();
     if (!parts.about || !parts.about->isOpen()) {
         // A child of the main window, so that the program's end closes it too.
         parts.about = new frmAbout(&board());
@@ -56,7 +56,7 @@ void Program::AboutButtonClick()
 
 void Program::CloseAboutBox()
 {
-    RecordsParts& parts = records();
+    RecordsControls& parts = records();
     if (parts.about && parts.about->isOpen())
         parts.about->close();
 }

@@ -2,7 +2,7 @@
 #include "platform/EventPump.h"
 #include "platform/FluidSynthMusic.h"
 #include "platform/MediaControl.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 
 namespace qz {
 
@@ -20,7 +20,7 @@ std::unique_ptr<MediaControl> makeMediaControl(Program& program)
 
 } // namespace
 
-RecordsParts::RecordsParts(Program& owner)
+RecordsControls::RecordsControls(Program& owner)
     : program(owner), ownMedia(makeMediaControl(owner)),
       mmcGameBoard(owner.services().media ? *owner.services().media : *ownMedia)
 {
@@ -31,7 +31,7 @@ RecordsParts::RecordsParts(Program& owner)
     });
 }
 
-RecordsParts::~RecordsParts() = default;
+RecordsControls::~RecordsControls() = default;
 
 void Program::MediaPeriodicStatus()
 {

@@ -1,7 +1,7 @@
 #include "game/Program.h"
 #include "game/frmGameBoard.h"
 #include "platform/MediaControl.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/SoundEffects.h"
 #include "records/frmPreferences.h"
 
@@ -16,7 +16,7 @@ using platform::MediaControl;
 void preferencesLoad(frmPreferences& w, const GameState& g)
 {
     w.centre();
-    // Only the sound option follows the program; the rest show their design state.
+    // Only the sound option follows the program; the rest open as they were built.
     w.optSound(g.gSoundOn ? 1 : 2)->setChecked(true);
 }
 
@@ -107,7 +107,7 @@ void wire(Program& p, frmPreferences& w)
 
 void Program::ShowPreferences()
 {
-    RecordsParts& parts = records();
+    RecordsControls& parts = records();
     if (parts.preferences && !parts.preferences->isOpen()) {
         parts.preferences->deleteLater();
         parts.preferences = nullptr;

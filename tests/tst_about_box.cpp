@@ -1,5 +1,5 @@
 // The about box: its text, and the three ways it closes.
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/SoundEffects.h"
 #include "records/frmAbout.h"
 #include "support/TestProgram.h"

@@ -1,6 +1,6 @@
 // The end of a player's game: the high-score chance, the end of the whole game
 // and the statistics panel.
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "records/frmHighScores.h"
 #include "support/TestProgram.h"
 

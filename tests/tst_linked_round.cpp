@@ -1,5 +1,5 @@
 // A linked round seen from outside: every message the playing computer sends, in order.
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "support/GameDriver.h"
 
 #include <QNetworkDatagram>

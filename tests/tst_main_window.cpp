@@ -1,5 +1,5 @@
 // The main window at start-up and shut-down, the board and its covering.
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "platform/MediaControl.h"
 #include "support/TestProgram.h"
 

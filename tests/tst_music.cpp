@@ -3,7 +3,7 @@
 // starts an ended piece again, and bad files stay silent.
 #include "platform/FluidSynthMusic.h"
 #include "platform/MediaControl.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/frmPreferences.h"
 #include "support/TestProgram.h"
 

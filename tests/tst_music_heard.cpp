@@ -7,7 +7,7 @@
 #include "platform/MediaControl.h"
 #include "platform/RealEventPump.h"
 #include "platform/SoundOutput.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/frmPreferences.h"
 #include "support/SoundServer.h"
 

@@ -3,7 +3,7 @@
 // keeps or forgets its selections.
 #include "platform/MediaControl.h"
 #include "platform/ProfileFile.h"
-#include "records/RecordsParts.h"
+#include "records/RecordsControls.h"
 #include "records/SoundEffects.h"
 #include "records/frmPreferences.h"
 #include "support/TestProgram.h"
@@ -164,7 +164,7 @@ void Preferences::windowIsLaidOutAsDesigned()
     QVERIFY(w.lblSelection1->frameShape() == QFrame::NoFrame);
     QVERIFY(w.lblbackgroundMusic->font().pixelSize() > w.lblSelection1->font().pixelSize());
 
-    // Design state, and the two groups are apart.
+    // As the window was built, and the two groups are apart.
     QCOMPARE(checkedSound(w), 1);
     QCOMPARE(checkedMusic(w), 4);
     QVERIFY(!w.chkTurnRingerOff->isChecked());

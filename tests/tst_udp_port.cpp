@@ -1,6 +1,6 @@
 // The UDP control over loopback: its properties, what goes on the wire, and
 // how arriving datagrams reach DataIn (whole, in order, one at a time).
-#include "link/LinkParts.h"
+#include "link/LinkControls.h"
 #include "link/WireMessages.h"
 #include "platform/Form.h"
 #include "platform/UdpPort.h"

@@ -12,11 +12,11 @@ class frmPreferences;
 class frmAbout;
 
 // What the preferences, the music and the about box keep for one program.
-struct RecordsParts {
-    explicit RecordsParts(Program& owner);
-    ~RecordsParts();
-    RecordsParts(const RecordsParts&) = delete;
-    RecordsParts& operator=(const RecordsParts&) = delete;
+struct RecordsControls {
+    explicit RecordsControls(Program& owner);
+    ~RecordsControls();
+    RecordsControls(const RecordsControls&) = delete;
+    RecordsControls& operator=(const RecordsControls&) = delete;
 
     Program& program;
     // Ours unless the services bring one (a test double).

@@ -7,8 +7,8 @@ namespace qz {
 class Program;
 
 // What the link keeps for one program: the UDP control and its peer.
-struct LinkParts {
-    explicit LinkParts(Program& owner) : program(owner) {}
+struct LinkControls {
+    explicit LinkControls(Program& owner) : program(owner) {}
     Program& program;
     platform::UdpPort udpConnect;
 };
