@@ -1,7 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "records/SoundEffects.h"
 
 namespace qz {
@@ -15,10 +15,12 @@ const QString kHints[] = {
 };
 } // namespace
 
-void Program::ButtonBarClick(std::int16_t index)
+AfterWait Program::ButtonBarClick(std::int16_t index)
 {
+    const WaitMarks start = waitMarks();
     frmGameBoard& f = *frmBoard_;
-    PlaySoundEffect(Sfx::SoftPop);
+    if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+        return since(start);
     const auto startOfClick = [&](int unlitPicture) {
         frmGameBoard::showPicture(*f.imgButtonBar(static_cast<std::size_t>(index)), f.imlButtonBar, unlitPicture);
         f.lblButtonBar->setCaption(QString());
@@ -34,63 +36,71 @@ void Program::ButtonBarClick(std::int16_t index)
         g.gLives1 = 3;
         g.gLives2 = 0;
         NewGame();
-        DealRound();
-        return;
+        DealRound().nothingToCheck();
+        return since(start);
     case 2:
         break;
     case 3:
         ShowPreferences();
-        return;
+        return since(start);
     case 4:
         ShowHelp();
-        return;
+        return since(start);
     default:
-        return;
+        return since(start);
     }
 
     startOfClick(3);
     if (!(g.SlaveConnectFlag && g.gGameType == GameTypeLinked)) {
-        ShowConnectWindow();
+        if (ShowConnectWindow().programEnded())
+            return since(start);
         if (g.gGameType == GameTypeOnePlayer) {
             f.imgButtonBar(1)->setEnabled(true);
             f.imgButtonBar(2)->setEnabled(true);
-            return;
+            return since(start);
         }
         if (g.gGameType == GameTypeLinked && g.gIsMaster) {
             g.gStatusText = QStringLiteral("Waiting For Slave Player");
             f.lblButtonBar->setCaption(g.gStatusText);
             f.tmrButtonBar.setEnabled(true);
-            return;
+            return since(start);
         }
     }
-    CheckVersions();
-    if (ended_)
-        return;
+    if (CheckVersions().programEnded())
+        return since(start);
+    // A linked start goes on only in the link it began in: a drop or a time-out
+    // during its pauses leaves the game to the buttons the drop enabled.
     if (g.gGameType == GameTypeLinked && g.gGameOver && g.gIsMaster) {
-        SendMessage(wire::msgNewGame());
+        send().newGame();
         g.gGameOver = false;
-        Pause(3.0f);
+        if (Pause(3.0f).linkChanged())
+            return since(start);
     }
     if (g.gGameType == GameTypeLinked && g.gIsMaster) {
-        Pause(1.0f);
+        if (Pause(1.0f).linkChanged())
+            return since(start);
         f.tmrButtonBar.setEnabled(false);
-        PlaySoundEffect(Sfx::Connection);
+        if (PlaySoundEffect(Sfx::Connection).linkChanged())
+            return since(start);
         f.lblButtonBar->setCaption(QStringLiteral("You Are Connected To The Slave Player"));
         f.cmdTestConnection->setEnabled(true);
-        Pause(1.0f);
+        if (Pause(1.0f).linkChanged())
+            return since(start);
     }
     g.gCurrentPlayer = 1;
     g.gLives1 = 3;
     g.gLives2 = 3;
     NewGame();
-    DealRound();
+    DealRound().nothingToCheck();
+    return since(start);
 }
 
 void Program::ButtonBarMouseMove(std::int16_t index)
 {
     frmGameBoard& f = *frmBoard_;
     if (g.gHotButton != 2 * index) {
-        PlaySoundEffect(Sfx::LightBulb);
+        // The hint shows whatever ran during the sound.
+        PlaySoundEffect(Sfx::LightBulb).nothingToCheck();
         f.lblButtonBar->setCaption(kHints[index - 1]);
     }
     g.gHotButton = static_cast<std::int16_t>(2 * index);

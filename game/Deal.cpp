@@ -2,7 +2,7 @@
 
 #include "game/RoundModes.h"
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 
@@ -15,37 +15,44 @@ QString twoDigits(int value)
 }
 } // namespace
 
-void Program::DealRound()
+AfterWait Program::DealRound()
 {
+    const WaitMarks start = waitMarks();
     frmGameBoard& f = *frmBoard_;
     const std::int16_t p = g.gCurrentPlayer;
 
     ClearBoard();
 
+    // False when the program ended in the name window.
     const auto pairsAndName = [this](std::int16_t player) {
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;
         g.gPairsLeft = static_cast<std::int16_t>(5 + (round + 3) / 4);
         bool& asked = player == 1 ? g.gNameAsked1 : g.gNameAsked2;
         if (!asked) {
-            AskName();
+            if (AskName().programEnded())
+                return false;
             asked = true;
         }
+        return true;
     };
     if (g.gGameType == GameTypeLinked) {
         if (p == 1 && g.gIsMaster) {
-            pairsAndName(1);
+            if (!pairsAndName(1))
+                return since(start);
             for (std::int16_t n = 1; n <= g.gLives1; ++n)
                 frmGameBoard::showPicture(*f.imgLives(static_cast<std::size_t>(n)), f.imlButtonBar, 20);
         } else if (p == 2 && !g.gIsMaster) {
-            pairsAndName(2);
+            if (!pairsAndName(2))
+                return since(start);
             for (std::int16_t n = 7; n <= 6 + g.gLives2; ++n)
                 frmGameBoard::showPicture(*f.imgLives(static_cast<std::size_t>(n)), f.imlButtonBar, 20);
         }
         if ((p == 1) != g.gIsMaster)
-            return; // the other computer deals this round
-    } else {
-        pairsAndName(p);
+            return since(start); // the other computer deals this round
+    } else if (!pairsAndName(p)) {
+        return since(start);
     }
+    ownRoundUnderWay_ = true;
 
     if (g.gPairsLeft > 10)
         g.gPairsLeft = 10;
@@ -90,8 +97,7 @@ void Program::DealRound()
         }
     }
 
-    if (g.gGameType == GameTypeLinked)
-        SendMessage(wire::msgDeal(g.gDealText));
+    send().deal(g.gDealText);
 
     f.cmdBeginRound->setEnabled(true);
     f.cmdBeginRound->setVisible(true);
@@ -99,10 +105,10 @@ void Program::DealRound()
     const QString& name = p == 1 ? g.gName1 : g.gName2;
     g.gStatusText = name + QStringLiteral("--> Round-") + QString::number(round) + u' ' + mode.suffix;
     f.lblButtonBar->setCaption(g.gStatusText);
-    if (g.gGameType == GameTypeLinked)
-        SendMessage(wire::msgStatusText(f.lblButtonBar->caption()));
+    send().statusText(f.lblButtonBar->caption());
 
     f.tmrBeginButton.setEnabled(true);
+    return since(start);
 }
 
 void Program::BeginButtonTimer()

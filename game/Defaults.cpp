@@ -1,13 +1,17 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "platform/EventPump.h"
 
 namespace qz {
 
 void Program::InitDefaults()
 {
-    // Game, link and sound defaults.
+    InitGameDefaults();
+    InitBoardDefaults();
+}
+
+void Program::InitGameDefaults()
+{
     g.gScoreViewOnly = true;
     g.gRound1 = 1;
     g.gRound2 = 1;
@@ -32,8 +36,11 @@ void Program::InitDefaults()
     g.gHits2 = 0;
     g.gMisses1 = 0;
     g.gMisses2 = 0;
+}
 
-    // The board that BuildBoard is about to build.
+// The board that BuildBoard is about to build.
+void Program::InitBoardDefaults()
+{
     g.gLastPiece = 1;
     g.gPieceCount = 1;
     g.gPieceSize = 60;
@@ -41,11 +48,6 @@ void Program::InitDefaults()
     g.gBoardColumns = 5;
     g.gBoardRows = 5;
     g.gPieces.resize(25);
-}
-
-void Program::Pause(float seconds)
-{
-    services_.pump.pause(seconds);
 }
 
 } // namespace qz

@@ -1,7 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "records/NumberText.h"
 
 #include <algorithm>
@@ -52,10 +52,11 @@ QStringList performance(const QString& name, std::int32_t score, std::int16_t ro
 }
 } // namespace
 
-void Program::FinishPlayerGame()
+AfterWait Program::FinishPlayerGame()
 {
+    const WaitMarks start = waitMarks();
     if (g.gGameOver)
-        return; // the other computer's game-over message coming back
+        return since(start); // the other computer's game-over message coming back
     std::int32_t offered = g.gCurrentPlayer == 1 ? g.gScore1 : g.gScore2;
 
     ignoringErrors([&] { offered = OfferedScore(offered); });
@@ -65,21 +66,21 @@ void Program::FinishPlayerGame()
         g.gScoreViewOnly = false;
         entryShown = CheckHighScore(offered, kScoreTitle, path);
     });
-    if (ended_)
-        return;
+    if (since(start).programEnded())
+        return since(start);
     // A player who was offered the entry has seen the table already.
     if (!entryShown) {
         ignoringErrors([&] {
             g.gScoreViewOnly = true;
             CheckHighScore(offered, kScoreTitle, path);
         });
-        if (ended_)
-            return;
+        if (since(start).programEnded())
+            return since(start);
     }
     ignoringErrors([&] { ShowTopScoreInCaption(); });
 
     if (g.gLives1 > 0 || g.gLives2 > 0)
-        return; // the other player plays on
+        return since(start); // the other player plays on
 
     frmGameBoard& f = *frmBoard_;
     g.gGameOver = true;
@@ -89,8 +90,7 @@ void Program::FinishPlayerGame()
                                               f.imgPiece.size());
     for (std::size_t n = 1; n <= pieces; ++n)
         f.imgPiece(n)->hide();
-    if (g.gGameType == GameTypeLinked)
-        ignoringErrors([&] { SendMessage(wire::msgGameOver()); });
+    ignoringErrors([&] { send().gameOver(); });
     if (g.gGameType == GameTypeLinked && !g.gIsMaster) {
         // Only the master starts the next linked game.
         f.imgButtonBar(1)->setEnabled(false);
@@ -98,6 +98,7 @@ void Program::FinishPlayerGame()
         f.cmdTestConnection->setEnabled(false);
     }
     ignoringErrors([&] { ShowStatistics(); });
+    return since(start);
 }
 
 void Program::ShowStatistics()

@@ -1,15 +1,15 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "records/SoundEffects.h"
 
 namespace qz {
 
-void Program::EndRound()
+AfterWait Program::EndRound()
 {
+    const WaitMarks start = waitMarks();
     frmGameBoard& f = *frmBoard_;
-    const bool linked = g.gGameType == GameTypeLinked;
     const bool playerOne = g.gCurrentPlayer == 1;
     std::int16_t& round = playerOne ? g.gRound1 : g.gRound2;
     std::int32_t& score = playerOne ? g.gScore1 : g.gScore2;
@@ -18,56 +18,54 @@ void Program::EndRound()
 
     if (g.gRoundWon) {
         ++round;
-        if (linked)
-            SendMessage(wire::msgRoundNumber(round));
+        send().roundNumber(round);
         for (std::int16_t cell = 12; cell >= 1; --cell) {
             platform::ImageControl& timeCell = *f.imgTimeCell(static_cast<std::size_t>(cell));
             if (timeCell.isHidden())
                 continue;
             timeCell.hide();
-            if (linked)
-                SendMessage(wire::msgTimeCell(cell));
+            send().timeCell(cell);
             score += 700;
             scoreLabel.setCaption(QStringLiteral("SCORE ---> ") + QString::number(score));
             CheckExtraLife();
-            if (linked)
-                SendMessage(wire::msgScoreText(scoreLabel.caption()));
-            PlaySoundEffect(Sfx::Purchase);
-            Pause(0.6f);
+            send().scoreText(scoreLabel.caption());
+            if (PlaySoundEffect(Sfx::Purchase).programEnded() || Pause(0.6f).programEnded())
+                return since(start);
         }
     } else {
         const auto image = static_cast<std::int16_t>(playerOne ? lives : lives + 6);
         --lives;
-        if (linked)
-            SendMessage(wire::msgLifeLost(image, lives));
-        PlaySoundEffect(Sfx::Death);
-        AnimateLifeLost(image);
+        send().lifeLost(image, lives);
+        if (PlaySoundEffect(Sfx::Death).programEnded() || AnimateLifeLost(image).programEnded())
+            return since(start);
         if (g.gBlackout) {
-            Pause(1.0f);
-            PlaySoundEffect(Sfx::Ding);
+            if (Pause(1.0f).programEnded() || PlaySoundEffect(Sfx::Ding).programEnded())
+                return since(start);
             for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
                 platform::ImageControl& piece = *f.imgPiece(static_cast<std::size_t>(i));
                 if (piece.isEnabled() && !piece.isHidden())
                     frmGameBoard::showPicture(piece, f.imlTiles, g.gPieces(static_cast<std::size_t>(i)).Kind);
             }
-            Pause(2.5f);
+            if (Pause(2.5f).programEnded())
+                return since(start);
         }
     }
 
+    // Read afresh after the waits: the opponent may have been dropped meanwhile.
+    const auto linked = [this] { return g.gGameType == GameTypeLinked; };
     const std::int16_t livesAfterRound = lives;
-    if (linked) {
-        SendMessage(wire::msgTurnStats(playerOne ? g.gHits1 : g.gHits2, playerOne ? g.gMisses1 : g.gMisses2, score));
-        if (g.gLives1 == 0 && g.gLives2 == 0)
-            FinishPlayerGame();
-    } else if (lives == 0) {
-        FinishPlayerGame();
+    if (linked()) {
+        send().turnStats(playerOne ? g.gHits1 : g.gHits2, playerOne ? g.gMisses1 : g.gMisses2, score);
+        if (g.gLives1 == 0 && g.gLives2 == 0 && FinishPlayerGame().programEnded())
+            return since(start);
+    } else if (lives == 0 && FinishPlayerGame().programEnded()) {
+        return since(start);
     }
-    if (ended_)
-        return; // the program ended while a window of the game's end was open
     f.imgButtonBar(3)->setEnabled(true);
     f.imgButtonBar(4)->setEnabled(true);
+    ownRoundUnderWay_ = false;
     if (g.gGameOver)
-        return;
+        return since(start);
 
     if (g.gGameType != GameTypeOnePlayer) {
         if (playerOne)
@@ -76,23 +74,17 @@ void Program::EndRound()
             g.gCurrentPlayer = g.gLives1 > 0 ? 1 : 2;
     }
 
-    if (linked) {
-        SendMessage(wire::msgTurnOverRequest(g.gCurrentPlayer, livesAfterRound));
-        g.gTurnTries = 0;
-        f.tmrEndRound.setEnabled(true);
-        f.cmdTestConnection->setEnabled(false);
-        if (g.gTestTries > 0) {
-            f.tmrTestConnection.setEnabled(false);
-            f.lblButtonBar->setCaption(QStringLiteral("Connection Test Was Cancelled"));
-            g.gTestTries = 0;
-        }
+    if (linked()) {
+        send().turnOverRequest(g.gCurrentPlayer, livesAfterRound);
+        StartTurnOverWait();
         ClearBoard();
         const bool ownPlayerAlone = g.gIsMaster ? (g.gLives1 > 0 && g.gLives2 == 0) : (g.gLives2 > 0 && g.gLives1 == 0);
         if (ownPlayerAlone)
-            DealRound();
-        return;
+            DealRound().nothingToCheck();
+        return since(start);
     }
-    DealRound();
+    DealRound().nothingToCheck();
+    return since(start);
 }
 
 } // namespace qz

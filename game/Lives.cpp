@@ -1,7 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "records/SoundEffects.h"
 
 #include <array>
@@ -72,23 +72,21 @@ void Program::CheckExtraLife()
     g.gReviveStep = 0;
     f.tmrRevive.setEnabled(true);
 
-    if (g.gGameType == GameTypeLinked)
-        SendMessage(wire::msgExtraLife(lives));
+    send().extraLife(lives);
 }
 
-void Program::AnimateLifeLost(std::int16_t image)
+AfterWait Program::AnimateLifeLost(std::int16_t image)
 {
+    const WaitMarks start = waitMarks();
     platform::ImageControl* life = lifeImage(*frmBoard_, image);
     if (!life)
-        return;
+        return since(start);
     for (const LostLifeFrame& frame : kLostLifeFrames) {
         frmGameBoard::showPicture(*life, frmBoard_->imlButtonBar, frame.picture);
-        if (frame.pauseAfter > 0.0f) {
-            Pause(frame.pauseAfter);
-            if (ended_)
-                return;
-        }
+        if (frame.pauseAfter > 0.0f && Pause(frame.pauseAfter).programEnded())
+            break;
     }
+    return since(start);
 }
 
 void Program::ReviveTimer()
@@ -106,7 +104,7 @@ void Program::ReviveTimer()
     if (step <= 0) {
         frmGameBoard::showPicture(*life, f.imlButtonBar, kLostLife);
         life->setVisible(true);
-        PlaySoundEffect(Sfx::Revive);
+        PlaySoundEffect(Sfx::Revive).nothingToCheck();
     } else if (step < kLastReviveStep) {
         // Back through the frames of a lost life: 18 down to 9.
         frmGameBoard::showPicture(*life, f.imlButtonBar, kLostLife - step);

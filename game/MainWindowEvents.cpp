@@ -1,6 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
+#include "link/LinkSender.h"
 
 namespace qz {
 
@@ -16,7 +17,7 @@ void Program::Load()
     f.cmdBeginRound->setText(QStringLiteral("Click To Begin!"));
     InitDefaults();
     BuildBoard();
-    PlaySoundEffect(1);
+    PlaySoundEffect(1).nothingToCheck();
 }
 
 void Program::Activate()
@@ -27,8 +28,7 @@ void Program::Activate()
 void Program::Unload()
 {
     CloseMusicDevice();
-    if (g.gGameType == GameTypeLinked && LinkActive())
-        SendQuitMessage();
+    send().quit();
     StopSound();
     EndProgram();
 }

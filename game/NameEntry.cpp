@@ -2,13 +2,12 @@
 
 #include "game/frmGameBoard.h"
 #include "game/frmNameEntry.h"
-#include "link/WireMessages.h"
-#include "platform/EventPump.h"
+#include "link/LinkSender.h"
 #include "records/SoundEffects.h"
 
 namespace qz {
 
-void Program::AskName()
+AfterWait Program::AskName()
 {
     frmNameEntry window;
     // Load: centred, with the current player's texts; the box always starts with the default name.
@@ -19,7 +18,8 @@ void Program::AskName()
     window.txtNameEntry->setText(first ? QStringLiteral("Player1") : QStringLiteral("Player2"));
 
     QObject::connect(window.cmdNameEntry, &QPushButton::clicked, &window, [this, &window] {
-        PlaySoundEffect(Sfx::SoftPop);
+        // The window lives until this call returns: closing it once more is harmless.
+        PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
         window.close();
     });
     window.setUnloadHandler([this, &window] {
@@ -31,10 +31,9 @@ void Program::AskName()
             g.gName2 = name;
             frmBoard_->lblPlayer2->setCaption(QStringLiteral("PLAYER2 ---> ") + g.gName2);
         }
-        if (g.gGameType == GameTypeLinked)
-            SendMessage(wire::msgPlayerName(window.txtNameEntry->text()));
+        send().playerName(window.txtNameEntry->text());
     });
-    services_.pump.runModal(window);
+    return ShowModal(window);
 }
 
 } // namespace qz

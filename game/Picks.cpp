@@ -1,7 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "records/SoundEffects.h"
 
 namespace qz {
@@ -12,7 +12,8 @@ void Program::BeginRoundClick()
     g.gRoundRunning = true;
     ++roundSerial_;
     previewRunning_ = true;
-    PlaySoundEffect(Sfx::SoftPop);
+    if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+        return;
     g.gTimeCellsLeft = 12;
     for (std::size_t cell = 1; cell <= 12; ++cell)
         f.imgTimeCell(cell)->setVisible(true);
@@ -35,9 +36,11 @@ void Program::BeginRoundClick()
     f.tmrBeginButton.setEnabled(false);
     f.tmrButtonBar.setEnabled(false);
     f.lblButtonBar->setCaption(QString());
-    Pause(2.0f);
+    const AfterWait preview = Pause(2.0f);
     // Clicks during the preview are dropped: the faces are still showing.
     previewRunning_ = false;
+    if (preview.programEnded())
+        return;
     CoverAllPieces();
     f.tmrRound.setEnabled(true);
     if (g.gFloaters)
@@ -45,13 +48,7 @@ void Program::BeginRoundClick()
     g.gPickCount = 0;
     g.gFirstPick = 0;
     g.gSecondPick = 0;
-    if (g.gGameType == GameTypeLinked)
-        SendMessage(wire::msgRoundBegun());
-}
-
-bool Program::pickOutlivedItsRound(std::uint32_t roundSerial) const
-{
-    return !g.gRoundRunning || roundSerial != roundSerial_;
+    send().roundBegun();
 }
 
 void Program::scorePick(std::int32_t points)
@@ -71,9 +68,8 @@ void Program::PieceClick(std::int16_t index)
     if (g.gPickBusy || !g.gRoundRunning || previewRunning_)
         return;
     frmGameBoard& f = *frmBoard_;
-    const bool linked = g.gGameType == GameTypeLinked;
-    const std::uint32_t serial = roundSerial_;
     g.gPickBusy = true;
+    // A pick that waited while its round ended must not act on the next one.
     const auto abandon = [this] { g.gPickBusy = false; };
 
     ++g.gPickCount;
@@ -83,19 +79,16 @@ void Program::PieceClick(std::int16_t index)
 
     if (g.gPickCount == 1) {
         g.gFirstPick = index;
-        PlaySoundEffect(Sfx::SoftPop);
-        if (pickOutlivedItsRound(serial))
+        if (PlaySoundEffect(Sfx::SoftPop).roundChanged())
             return abandon();
-        if (linked)
-            SendMessage(wire::msgPick(index, 1));
+        send().pick(index, 1);
     } else {
         g.gSecondPick = index;
         platform::ImageControl& firstPiece = *f.imgPiece(static_cast<std::size_t>(g.gFirstPick));
         const platform::Label& scoreLabel = g.gCurrentPlayer == 1 ? *f.lblScore1 : *f.lblScore2;
         const bool pair = g.gPieces(static_cast<std::size_t>(g.gFirstPick)).Kind
                           == g.gPieces(static_cast<std::size_t>(g.gSecondPick)).Kind;
-        if (linked)
-            SendMessage(wire::msgPick(index, 2));
+        send().pick(index, 2);
         if (pair) {
             --g.gPairsLeft;
             const bool lastPair = g.gPairsLeft == 0;
@@ -106,18 +99,18 @@ void Program::PieceClick(std::int16_t index)
                 const std::int16_t round = g.gCurrentPlayer == 1 ? g.gRound1 : g.gRound2;
                 f.lblButtonBar->setCaption(name + QStringLiteral(" Congrats  --> Round-") + QString::number(round)
                                            + QStringLiteral(" Completed !"));
-                if (linked)
-                    SendMessage(wire::msgStatusText(f.lblButtonBar->caption()));
+                send().statusText(f.lblButtonBar->caption());
             }
-            PlaySoundEffect(Sfx::Purchase);
-            if (!lastPair && pickOutlivedItsRound(serial))
+            // The last pair has stopped the clock itself: only the program's end stops it.
+            const auto stopsHere = [lastPair](const AfterWait& waited) {
+                return lastPair ? waited.programEnded() : waited.roundChanged();
+            };
+            if (stopsHere(PlaySoundEffect(Sfx::Purchase)))
                 return abandon();
             scorePick(300);
             CheckExtraLife();
-            if (linked)
-                SendMessage(wire::msgScoreText(scoreLabel.caption()));
-            Pause(0.15f);
-            if (!lastPair && pickOutlivedItsRound(serial))
+            send().scoreText(scoreLabel.caption());
+            if (stopsHere(Pause(0.15f)))
                 return abandon();
             for (platform::ImageControl* shown : {&firstPiece, &piece}) {
                 if (g.gBlackout)
@@ -126,14 +119,11 @@ void Program::PieceClick(std::int16_t index)
                     shown->hide();
             }
         } else {
-            PlaySoundEffect(Sfx::Error);
-            Pause(0.15f);
-            ProcessPendingEvents();
-            if (pickOutlivedItsRound(serial))
+            if (PlaySoundEffect(Sfx::Error).roundChanged() || Pause(0.15f).roundChanged()
+                || ProcessPendingEvents().roundChanged())
                 return abandon();
             scorePick(-75);
-            if (linked)
-                SendMessage(wire::msgScoreText(scoreLabel.caption()));
+            send().scoreText(scoreLabel.caption());
             for (platform::ImageControl* shown : {&firstPiece, &piece}) {
                 frmGameBoard::showPicture(*shown, f.imlTiles, NoTile);
                 shown->setEnabled(true);
@@ -147,9 +137,10 @@ void Program::PieceClick(std::int16_t index)
     if (g.gPairsLeft == 0) {
         g.gRoundWon = true;
         g.gRoundRunning = false;
-        PlaySoundEffect(Sfx::Whoopie);
-        Pause(2.0f);
-        EndRound();
+        if (PlaySoundEffect(Sfx::Whoopie).programEnded() || Pause(2.0f).programEnded())
+            return abandon();
+        if (EndRound().programEnded())
+            return abandon();
     }
     g.gPickBusy = false;
 }

@@ -17,6 +17,11 @@ Program::Program(Services services) : services_(std::move(services))
     wireMainWindow();
 }
 
+LinkSender& Program::send()
+{
+    return link_->send;
+}
+
 Program::~Program()
 {
     // The windows go first: their handlers reach into the parts.
@@ -35,6 +40,7 @@ void Program::start()
     frmBoard_->activateWindow();
 }
 
+// Every event of the main window and of the controls it hosts, with its handler.
 void Program::wireMainWindow()
 {
     frmGameBoard& f = *frmBoard_;
@@ -42,21 +48,27 @@ void Program::wireMainWindow()
     f.setActivateHandler([this] { Activate(); });
     const auto index = [](int i) { return static_cast<std::int16_t>(i); };
     connect(&f, &frmGameBoard::pieceClicked, this, [this, index](int i) { PieceClick(index(i)); });
-    connect(&f, &frmGameBoard::buttonBarClicked, this, [this, index](int i) { ButtonBarClick(index(i)); });
+    connect(&f, &frmGameBoard::buttonBarClicked, this,
+            [this, index](int i) { ButtonBarClick(index(i)).nothingToCheck(); });
     connect(&f, &frmGameBoard::buttonBarMouseMove, this, [this, index](int i) { ButtonBarMouseMove(index(i)); });
     connect(f.cmdBeginRound, &QPushButton::clicked, this, [this] { BeginRoundClick(); });
     connect(f.lblStatistics, &platform::Label::clicked, this, [this] { StatisticsClick(); });
     connect(f.cmdAboutBox, &QPushButton::clicked, this, [this] { AboutButtonClick(); });
+    connect(f.cmdIpAddress, &QPushButton::clicked, this, [this] { IpAddressClick(); });
+    connect(f.cmdTestConnection, &QPushButton::clicked, this, [this] { TestConnectionClick(); });
+    connect(f.cmdReadMessage, &QPushButton::clicked, this, [this] { ReadMessageClick(); });
+    connect(&f, &frmGameBoard::messageKeyDown, this, [this](int keyCode) { MessageKeyDown(keyCode); });
     f.tmrRound.setHandler([this] { RoundTimer(); });
     f.tmrBeginButton.setHandler([this] { BeginButtonTimer(); });
     f.tmrFloaters.setHandler([this] { FloatersTimer(); });
     f.tmrRevive.setHandler([this] { ReviveTimer(); });
+    f.tmrButtonBar.setHandler([this] { ButtonBarTimer(); });
+    f.tmrReadMessage.setHandler([this] { ReadMessageTimer(); });
     f.tmrEndRound.setHandler([this] { TurnOverTimer(); });
-}
-
-void Program::ProcessPendingEvents()
-{
-    services_.pump.processPendingEventsOnce();
+    f.tmrTestConnection.setHandler([this] { TestConnectionTimer(); });
+    connect(&link_->udpConnect, &platform::UdpPort::DataIn, this,
+            [this](const QString& datagram, const QString& address, qint16 port) { DataIn(datagram, address, port); });
+    connect(&link_->ipiGameBoard, &platform::AddressLookup::LookupComplete, this, [this] { LookupComplete(); });
 }
 
 void Program::EndProgram()
@@ -68,6 +80,8 @@ void Program::EndProgram()
                                    &frmBoard_->tmrRevive, &frmBoard_->tmrButtonBar, &frmBoard_->tmrReadMessage,
                                    &frmBoard_->tmrEndRound, &frmBoard_->tmrTestConnection})
         timer->setEnabled(false);
+    // An ended program hears nothing more.
+    link_->udpConnect.setActive(false);
     // Every other window of this program is a child of the main window or owned
     // by the program; closing them silently skips their closing handlers.
     for (auto* form : frmBoard_->findChildren<platform::Form*>())

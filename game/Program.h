@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/AfterWait.h"
 #include "game/GameState.h"
 #include "game/Services.h"
 #include "platform/Random.h"
@@ -7,11 +8,17 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+namespace platform {
+class Form;
+}
 
 namespace qz {
 
 class frmGameBoard;
+class LinkSender;
 struct RecordsControls;
 struct LinkControls;
 
@@ -37,10 +44,23 @@ public:
     Services& services() { return services_; }
     QString programFile(const QString& name) const;
 
-    // --- Game state and defaults ---
+    // --- Game state and defaults (game/Defaults.cpp) ---
     void InitDefaults();
-    void Pause(float seconds);
-    void ProcessPendingEvents();
+    // The two groups of InitDefaults: the hello's time-out sets the first again.
+    void InitGameDefaults();
+    void InitBoardDefaults();
+
+    // --- Waits (game/Waits.cpp): every one may let the program end under its caller ---
+    AfterWait Pause(float seconds);
+    AfterWait ProcessPendingEvents();
+    // Shows `window` modally and returns once it has closed.
+    AfterWait ShowModal(platform::Form& window);
+    AfterWait ShowMessageBox(const QString& title, const QString& text);
+    // Handles events until `done` holds or `seconds` passed.
+    AfterWait WaitUntil(const std::function<bool()>& done, float seconds);
+    // For a procedure that holds several waits: what it answers for all of them.
+    WaitMarks waitMarks() const;
+    AfterWait since(WaitMarks start) const { return AfterWait(*this, start); }
 
     // --- Main window and board ---
     void Load();
@@ -56,7 +76,8 @@ public:
     void ClearBoard();
 
     // --- Sound effects ---
-    void PlaySoundEffect(std::int16_t id);
+    // Lets pending events run once when it plays.
+    AfterWait PlaySoundEffect(std::int16_t id);
     void StopSound();
 
     // --- High-score file ---
@@ -69,16 +90,16 @@ public:
 
     // --- Name window (game/frmNameEntry) ---
     // Shows the name window for gCurrentPlayer modally; returns once it closed.
-    void AskName();
+    AfterWait AskName();
 
     // --- Button bar and new game (game/ButtonBar.cpp) ---
-    void ButtonBarClick(std::int16_t index);
+    AfterWait ButtonBarClick(std::int16_t index);
     void ButtonBarMouseMove(std::int16_t index);
     void NewGame();
     void ShowHelp(); // game/Help.cpp
 
     // --- The deal (game/Deal.cpp) ---
-    void DealRound();
+    AfterWait DealRound();
     void BeginButtonTimer();
 
     // --- Round begin and picks (game/Picks.cpp) ---
@@ -90,22 +111,23 @@ public:
     void FloatersTimer();
 
     // --- End of round (game/EndOfRound.cpp) ---
-    void EndRound();
+    AfterWait EndRound();
 
     // --- Lives (game/Lives.cpp) ---
     void CheckExtraLife();
-    void AnimateLifeLost(std::int16_t image);
+    AfterWait AnimateLifeLost(std::int16_t image);
     void ReviveTimer();
 
     // --- End of game (game/EndOfGame.cpp) ---
-    void FinishPlayerGame();
+    AfterWait FinishPlayerGame();
     void ShowStatistics();
     void StatisticsClick();
     // The score that the end of a player's game offers to the table.
     std::int32_t OfferedScore(std::int32_t playerScore) const;
 
     // --- High-score window (records/HighScoreWindow.cpp) ---
-    // True when the score qualified and the entry window was shown.
+    // True when the score qualified and the entry window was shown. The
+    // window is modal: a caller that goes on asks since() what ran meanwhile.
     bool CheckHighScore(std::int32_t score, const QString& title, const QString& path);
 
     // --- Preferences, music, about box (records/) ---
@@ -115,27 +137,76 @@ public:
     void AboutButtonClick();
     void CloseAboutBox();
 
-    // --- Wire messages (link/) ---
-    // Sends one message to the other computer; skipped while the link is off.
-    void SendMessage(const QString& text);
-    bool LinkActive() const;
-    void SendQuitMessage();
+    // --- The link's outgoing side: one call per message (link/LinkSender) ---
+    LinkSender& send();
 
-    // --- Link parts that later work fills (link/LinkHooks.cpp) ---
-    void ShowConnectWindow();
-    void CheckVersions();
-    void TurnOverTimer(); // tmrEndRound's tick
+    // --- Setup window and link start (link/ConnectWindow.cpp) ---
+    // Shows the setup window modally; afterwards gGameType and gIsMaster tell the choice.
+    AfterWait ShowConnectWindow();
+    void ReportConnectError();
+
+    // --- Handshake and version check (link/Handshake.cpp) ---
+    void ButtonBarTimer();
+    AfterWait CheckVersions();
+    void ReceiveHello(const QString& payload);
+    void ReceiveVersionMismatch(const QString& payload);
+    void ReceiveNewGame(const QString& payload);
+
+    // --- Message receiver and live replay (link/Receiver.cpp, link/Replay.cpp) ---
+    void DataIn(const QString& datagram, const QString& sourceAddress, std::int16_t sourcePort);
+    AfterWait ShowOpponentPick(std::int16_t index, std::int16_t pickNumber);
+    void ReceiveDeal(const QString& payload);
+    void ReceivePlayerName(const QString& payload);
+    void ReceiveRoundBegun(const QString& payload);
+    void ReceivePick(const QString& payload);
+    void ReceiveTimeCell(const QString& payload);
+    void ReceiveScoreText(const QString& payload);
+    void ReceiveTurnStats(const QString& payload);
+    void ReceiveLifeLost(const QString& payload);
+    void ReceiveStatusText(const QString& payload);
+    void ReceiveRoundNumber(const QString& payload);
+    void ReceiveGameOver(const QString& payload);
+    void ReceiveFloaterMove(const QString& payload);
+    void ReceiveExtraLife(const QString& payload);
+
+    // --- Turn-over acknowledgement and connection test (link/TurnOver.cpp) ---
+    void StartTurnOverWait();
+    void ResendTurnOverRequest();
+    void TurnOverTimer(); // tmrEndRound
+    void ReceiveTurnOver(const QString& payload);
+    void TestConnectionClick();
+    void SendConnectionTest();
+    void TestConnectionTimer();
+    void ReceiveLinkTest(const QString& payload);
+
+    // --- Lost-player window (link/LostPlayer.cpp) ---
+    // Opens the window for gLostReason; returns once it closed and its choice was carried out.
+    AfterWait ShowLostPlayerWindow();
+    void ReceiveQuit(const QString& payload);
+
+    // --- Chat and local address (link/Chat.cpp, link/LocalAddress.cpp) ---
+    void MessageKeyDown(int keyCode);
+    void ReceiveChat(const QString& payload);
+    void ReadMessageTimer();
+    void ReadMessageClick();
+    void IpAddressClick();
+    void LookupComplete();
 
     RecordsControls& records() { return *records_; }
     LinkControls& link() { return *link_; }
+    const LinkControls& link() const { return *link_; }
+
+    // True from the deal of a round on this computer until its end hands the turn on.
+    bool ownRoundUnderWay() const { return ownRoundUnderWay_; }
 
 private:
+    friend class AfterWait;
+
     void wireMainWindow();
-    // A pick that waited while its round ended must not act on the next one.
-    bool pickOutlivedItsRound(std::uint32_t roundSerial) const;
     void scorePick(std::int32_t points);
 
     bool previewRunning_ = false;
+    bool ownRoundUnderWay_ = false;
     std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsControls> records_;
     std::unique_ptr<LinkControls> link_;

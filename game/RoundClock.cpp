@@ -1,7 +1,7 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "link/WireMessages.h"
+#include "link/LinkSender.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "records/SoundEffects.h"
@@ -25,13 +25,14 @@ void Program::RoundTimer()
     // Closed before the sound lets events through, so no pick slips in.
     if (g.gTimeCellsLeft == 1)
         g.gRoundRunning = false;
-    PlaySoundEffect(Sfx::TicToc);
+    // The round's own end comes from this tick: only the program's end stops it here.
+    if (PlaySoundEffect(Sfx::TicToc).programEnded())
+        return;
 
     const std::int16_t cell = g.gTimeCellsLeft;
     if (cell >= 1 && cell <= kTimeCells) {
         f.imgTimeCell(static_cast<std::size_t>(cell))->hide();
-        if (g.gGameType == GameTypeLinked)
-            SendMessage(wire::msgTimeCell(cell));
+        send().timeCell(cell);
     }
     g.gTimeCellsLeft = static_cast<std::int16_t>(cell - 1);
     if (cell != 1)
@@ -41,14 +42,9 @@ void Program::RoundTimer()
     f.tmrFloaters.setEnabled(false);
     f.tmrRound.setEnabled(false);
     g.gRoundWon = false;
-    Pause(0.25f);
-    if (ended_)
+    if (Pause(0.25f).programEnded() || PlaySoundEffect(Sfx::Whistle).programEnded() || Pause(0.94f).programEnded())
         return;
-    PlaySoundEffect(Sfx::Whistle);
-    Pause(0.94f);
-    if (ended_)
-        return;
-    EndRound();
+    EndRound().nothingToCheck();
 }
 
 void Program::FloatersTimer()
@@ -96,8 +92,7 @@ void Program::FloatersTimer()
     g.gPieces(static_cast<std::size_t>(destination)).Kind = kind;
     to.setEnabled(true);
 
-    if (g.gGameType == GameTypeLinked)
-        SendMessage(wire::msgFloaterMove(source, destination));
+    send().floaterMove(source, destination);
 }
 
 } // namespace qz

@@ -8,6 +8,8 @@ class EventPump;
 class SoundOutput;
 class MediaControl;
 class HelpViewer;
+class DatagramNetwork;
+class HostResolver;
 }
 
 namespace qz {
@@ -24,6 +26,8 @@ struct Services {
     // Test doubles; when null the program makes the real ones.
     platform::MediaControl* media = nullptr;
     platform::HelpViewer* help = nullptr;
+    platform::DatagramNetwork* network = nullptr;
+    platform::HostResolver* resolver = nullptr;
 };
 
 } // namespace qz

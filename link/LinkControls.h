@@ -1,16 +1,30 @@
 #pragma once
 
+#include "link/LinkSender.h"
+#include "platform/AddressLookup.h"
 #include "platform/UdpPort.h"
+
 
 namespace qz {
 
 class Program;
 
-// What the link keeps for one program: the UDP control and its peer.
+// What the link keeps for one program: the UDP control and the address
+// lookup of the main window, the outgoing side of the link, and the
+// lost-player window while it is open.
 struct LinkControls {
-    explicit LinkControls(Program& owner) : program(owner) {}
+    explicit LinkControls(Program& owner);
+    ~LinkControls();
+    LinkControls(const LinkControls&) = delete;
+    LinkControls& operator=(const LinkControls&) = delete;
+
     Program& program;
     platform::UdpPort udpConnect;
+    platform::AddressLookup ipiGameBoard;
+    LinkSender send;
+    // Counts every switch of the UDP control, on or off: a wait that sees it
+    // change knows that the link it waited in has gone.
+    std::uint32_t generation = 0;
 };
 
 } // namespace qz

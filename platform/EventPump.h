@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -29,6 +30,9 @@ public:
     // Returns once at least `seconds` have passed on the clock (also across
     // midnight); handles events meanwhile. 0 or less returns at once.
     void pause(float seconds);
+
+    // Handles events until `done` holds or `seconds` have passed; true when it held.
+    bool waitUntil(const std::function<bool()>& done, float seconds);
 
     // One non-blocking pass over the pending events.
     virtual void processPendingEventsOnce() = 0;

@@ -3,9 +3,7 @@
 #include "platform/Cp1252.h"
 
 #include <QHostInfo>
-#include <QNetworkDatagram>
 #include <QPointer>
-#include <QUdpSocket>
 
 namespace platform {
 
@@ -14,7 +12,6 @@ namespace {
 // A peer that floods us while a handler waits must not eat all memory; the
 // network may drop datagrams anyway.
 constexpr std::size_t kMaxQueued = 4096;
-constexpr int kMaxReadsPerWakeUp = 64;
 
 int lowSixteenBits(int port)
 {
@@ -33,7 +30,7 @@ bool asIPv4(const QHostAddress& address, QHostAddress& out)
 
 } // namespace
 
-UdpPort::UdpPort(QObject* parent) : QObject(parent) {}
+UdpPort::UdpPort(DatagramNetwork& network, QObject* parent) : QObject(parent), network_(network) {}
 
 UdpPort::~UdpPort() = default;
 
@@ -42,26 +39,21 @@ void UdpPort::setActive(bool active)
     if (active == Active())
         return;
     if (!active) {
-        socket_->close();
-        socket_.reset();
+        endpoint_.reset();
         // Not delivered yet, and never will be: the link is off.
         queue_.clear();
+        emit activeChanged(false);
         return;
     }
-    auto socket = std::make_unique<QUdpSocket>();
-    // No address sharing: a port in use must be refused, not silently shared.
-    // Qt allows broadcast on every UDP socket it opens.
-    if (!socket->bind(QHostAddress::AnyIPv4, static_cast<quint16>(localPort_), QAbstractSocket::DontShareAddress))
-        throw UdpError("Cannot open UDP port " + std::to_string(localPort_) + ": " +
-                       socket->errorString().toStdString());
-    connect(socket.get(), &QUdpSocket::readyRead, this, &UdpPort::readArrivals);
-    socket_ = std::move(socket);
+    endpoint_ = network_.bind(static_cast<quint16>(localPort_));
+    endpoint_->setReceiver([this](Datagram datagram) { arrive(std::move(datagram)); });
+    emit activeChanged(true);
 }
 
 void UdpPort::setLocalPort(int port)
 {
     if (Active())
-        throw UdpError("LocalPort cannot change while the port is active");
+        throw UdpError(UdpFailure::Other, "LocalPort cannot change while the port is active");
     localPort_ = lowSixteenBits(port);
 }
 
@@ -78,7 +70,7 @@ void UdpPort::setRemoteHost(const QString& host)
         resolved = QHostAddress(QHostAddress::AnyIPv4);
     } else if (QHostAddress literal; literal.setAddress(text)) {
         if (!asIPv4(literal, resolved))
-            throw UdpError("Not an IPv4 address: " + text.toStdString());
+            throw UdpError(UdpFailure::UnknownHost, "Not an IPv4 address: " + text.toStdString());
     } else {
         const QHostInfo info = QHostInfo::fromName(text);
         bool found = false;
@@ -88,7 +80,7 @@ void UdpPort::setRemoteHost(const QString& host)
                 break;
             }
         if (!found)
-            throw UdpError("Cannot resolve host " + text.toStdString());
+            throw UdpError(UdpFailure::UnknownHost, "Cannot resolve host " + text.toStdString());
     }
     remoteHost_ = resolved;
     remoteHostSet_ = true;
@@ -102,38 +94,20 @@ void UdpPort::setRemotePort(int port)
 void UdpPort::setDataToSend(const QString& text)
 {
     if (!Active())
-        throw UdpError("Cannot send: the UDP port is not active");
+        throw UdpError(UdpFailure::NotActive, "Cannot send: the UDP port is not active");
     if (text.isEmpty())
         return;
     if (!remoteHostSet_)
-        throw UdpError("Cannot send: no remote host");
-    const QByteArray bytes = toCp1252(text);
-    const qint64 sent = socket_->writeDatagram(bytes, remoteHost_, static_cast<quint16>(remotePort_));
-    if (sent != bytes.size())
-        throw UdpError("Cannot send to " + remoteHost_.toString().toStdString() + ":" + std::to_string(remotePort_) +
-                       ": " + socket_->errorString().toStdString());
+        throw UdpError(UdpFailure::SendFailed, "Cannot send: no remote host");
+    endpoint_->send(toCp1252(text), remoteHost_, static_cast<quint16>(remotePort_));
 }
 
-void UdpPort::readArrivals()
+void UdpPort::arrive(Datagram datagram)
 {
-    // One readyRead may stand for several datagrams. A flood is read in
-    // portions so that timers and input keep their turn; every read lets the
-    // socket report the rest.
-    for (int read = 0; read < kMaxReadsPerWakeUp && socket_ && socket_->hasPendingDatagrams(); ++read) {
-        const qint64 size = socket_->pendingDatagramSize();
-        if (size < 0 || size > MaxDatagramSize) {
-            socket_->receiveDatagram(0); // discards it whole
-            continue;
-        }
-        const QNetworkDatagram datagram = socket_->receiveDatagram(size);
-        QHostAddress source;
-        if (!datagram.isValid() || queue_.size() >= kMaxQueued || !asIPv4(datagram.senderAddress(), source))
-            continue;
-        const auto port = static_cast<quint16>(datagram.senderPort());
-        queue_.push_back({fromCp1252(datagram.data()), source.toString(), static_cast<qint16>(port)});
-    }
-    if (!queue_.empty())
-        scheduleDelivery();
+    if (datagram.bytes.size() > MaxDatagramSize || queue_.size() >= kMaxQueued)
+        return;
+    queue_.push_back({fromCp1252(datagram.bytes), datagram.source.toString(), static_cast<qint16>(datagram.sourcePort)});
+    scheduleDelivery();
 }
 
 void UdpPort::scheduleDelivery()

@@ -1,22 +1,15 @@
 #pragma once
 
+#include "platform/DatagramNetwork.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <stdexcept>
-
-class QUdpSocket;
 
 namespace platform {
-
-// What the UDP control refuses: thrown by the setter that failed.
-class UdpError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The UDP datagram control of the main window, over IPv4. Text travels as
 // Windows-1252, one byte per character. DataIn comes once per datagram, in
@@ -29,12 +22,12 @@ public:
     // Longer datagrams are dropped whole.
     static constexpr qint64 MaxDatagramSize = 2048;
 
-    explicit UdpPort(QObject* parent = nullptr);
+    explicit UdpPort(DatagramNetwork& network = socketNetwork(), QObject* parent = nullptr);
     ~UdpPort() override;
 
-    bool Active() const { return socket_ != nullptr; }
+    bool Active() const { return endpoint_ != nullptr; }
     // True binds LocalPort on every local IPv4 address and starts delivery;
-    // false closes the socket and drops what has not been delivered yet.
+    // false closes the port and drops what has not been delivered yet.
     void setActive(bool active);
 
     int LocalPort() const { return localPort_; }
@@ -54,11 +47,12 @@ public:
     // One datagram per assignment to RemoteHost:RemotePort; "" sends nothing.
     void setDataToSend(const QString& text);
 
-    // Datagrams read from the socket but not yet handed to DataIn.
+    // Datagrams that arrived but were not yet handed to DataIn.
     int pendingDeliveries() const { return static_cast<int>(queue_.size()); }
 
 signals:
     void DataIn(const QString& datagram, const QString& sourceAddress, qint16 sourcePort);
+    void activeChanged(bool active);
 
 private:
     struct Arrival {
@@ -67,11 +61,12 @@ private:
         qint16 sourcePort = 0;
     };
 
-    void readArrivals();
+    void arrive(Datagram datagram);
     void scheduleDelivery();
     void deliverQueued();
 
-    std::unique_ptr<QUdpSocket> socket_;
+    DatagramNetwork& network_;
+    std::unique_ptr<DatagramEndpoint> endpoint_;
     std::deque<Arrival> queue_;
     int localPort_ = 0;
     bool remoteHostSet_ = false;

@@ -26,7 +26,8 @@ void aboutLoad(frmAbout& w, const GameState& g)
 void wire(Program& p, frmAbout& w)
 {
     QObject::connect(w.cmdCloseAbout, &QPushButton::clicked, &p, [&p, box = QPointer<frmAbout>(&w)] {
-        p.PlaySoundEffect(Sfx::SoftPop);
+        // The box may have closed meanwhile; the pointer knows.
+        p.PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
         if (box)
             box->close();
     });
@@ -38,7 +39,8 @@ void wire(Program& p, frmAbout& w)
 
 void Program::AboutButtonClick()
 {
-    PlaySoundEffect(Sfx::SoftPop);
+    if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+        return;
     RecordsControls& parts = records();
     if (!parts.about || !parts.about->isOpen()) {
         // A child of the main window, so that the program's end closes it too.

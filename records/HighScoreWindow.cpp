@@ -1,7 +1,6 @@
 #include "game/Program.h"
 
 #include "game/frmGameBoard.h"
-#include "platform/EventPump.h"
 #include "records/frmHighScores.h"
 
 namespace qz {
@@ -21,7 +20,8 @@ bool Program::CheckHighScore(std::int32_t score, const QString& title, const QSt
     // A child of the main window, so that the end of the program closes it too.
     frmHighScores window(*this, frmBoard_.get());
     window.Load();
-    services_.pump.runModal(window);
+    // The caller asks since() whether the program ended meanwhile.
+    ShowModal(window).nothingToCheck();
     return entry;
 }
 

@@ -25,9 +25,9 @@ void optSoundClick(Program& p, int index)
     // The click sounds both ways: the flag is set before it, or cleared after it.
     if (index == 1) {
         p.state().gSoundOn = true;
-        p.PlaySoundEffect(Sfx::Pop);
+        p.PlaySoundEffect(Sfx::Pop).nothingToCheck();
     } else {
-        p.PlaySoundEffect(Sfx::Pop);
+        p.PlaySoundEffect(Sfx::Pop).nothingToCheck();
         p.state().gSoundOn = false;
     }
 }
@@ -39,7 +39,7 @@ using Window = QPointer<frmPreferences>;
 void chkTurnRingerOffClick(Program& p, const Window& w)
 {
     bool ticked = w->chkTurnRingerOff->isChecked();
-    p.PlaySoundEffect(Sfx::Pop);
+    p.PlaySoundEffect(Sfx::Pop).nothingToCheck();
     if (w)
         ticked = w->chkTurnRingerOff->isChecked();
     p.state().gRingerOff = ticked;
@@ -49,7 +49,8 @@ void optMidiMusicClick(Program& p, const Window& w, int index)
 {
     MediaControl& mmc = p.records().mmcGameBoard;
     bool musicOff = w->optMidiMusic(4)->isChecked();
-    p.PlaySoundEffect(Sfx::Pop);
+    if (p.PlaySoundEffect(Sfx::Pop).programEnded())
+        return;
     QString path;
     if (index >= 1 && index <= 3)
         path = p.programFile(QStringLiteral("Selection%1.mid").arg(index));
@@ -73,18 +74,19 @@ void optMidiMusicClick(Program& p, const Window& w, int index)
 
 void cmdClearHighScoresClick(Program& p)
 {
-    p.PlaySoundEffect(Sfx::SoftPop);
+    if (p.PlaySoundEffect(Sfx::SoftPop).programEnded())
+        return;
     GameState& g = p.state();
     g.gScoreFile = p.highScoreFilePath();
     for (std::int16_t n = 1; n <= 5; ++n)
         p.WriteHighScoreEntry(g.gScoreFile, n, QStringLiteral("0,0;0"));
-    p.PlaySoundEffect(Sfx::HighScores);
+    p.PlaySoundEffect(Sfx::HighScores).nothingToCheck();
     p.ShowTopScoreInCaption();
 }
 
 void cmdPreferencesClick(Program& p, const Window& w)
 {
-    p.PlaySoundEffect(Sfx::SoftPop);
+    p.PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
     // Hidden, not closed: the next show finds the window as it was left.
     if (w)
         w->hide();

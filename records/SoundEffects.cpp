@@ -33,15 +33,13 @@ QByteArray loadSoundEffect(std::int16_t id)
     return file.readAll();
 }
 
-void Program::PlaySoundEffect(std::int16_t id)
+AfterWait Program::PlaySoundEffect(std::int16_t id)
 {
-    if (!g.gSoundOn)
-        return;
-    if (id == Sfx::Ring && g.gRingerOff)
-        return;
+    if (!g.gSoundOn || (id == Sfx::Ring && g.gRingerOff))
+        return since(waitMarks());
     // Loaded afresh each time: the player keeps its own copy while it plays.
     services_.sound.play(id, loadSoundEffect(id));
-    ProcessPendingEvents();
+    return ProcessPendingEvents();
 }
 
 void Program::StopSound()

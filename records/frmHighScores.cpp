@@ -173,7 +173,8 @@ void frmHighScores::ShowViewLayout()
 
 void frmHighScores::btnNewScoreClick()
 {
-    program_.PlaySoundEffect(Sfx::SoftPop);
+    if (program_.PlaySoundEffect(Sfx::SoftPop).programEnded())
+        return;
     // The box holds the offered score and cannot be edited, so it always reads back.
     const std::int32_t score = parseWholeNumber(txtScore->text()).value_or(program_.state().gNewScore);
     program_.InsertHighScore(txtName->text(), score);
@@ -183,8 +184,9 @@ void frmHighScores::btnNewScoreClick()
 
 void frmHighScores::btnOKClick()
 {
-    program_.PlaySoundEffect(Sfx::SoftPop);
-    program_.ProcessPendingEvents();
+    // Closed whatever ran meanwhile: the window was waited for.
+    program_.PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
+    program_.ProcessPendingEvents().nothingToCheck();
     close();
 }
 

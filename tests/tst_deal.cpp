@@ -92,7 +92,7 @@ void Deal::roundModeTable()
     platform::VirtualEventPump pump;
     TestProgram p(pump);
     startOnePlayer(pump, p, static_cast<std::int16_t>(round));
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     QCOMPARE(p.g().gPairsLeft, pairs);
     QCOMPARE(p.g().gKindCount, pairs);
     QCOMPARE(p.g().gDealText.size(), 8 * pairs);
@@ -121,7 +121,7 @@ void Deal::roundTwoMirrorsItsFirstKind()
     for (int slot : slotOrder)
         fractions.push_back(slotFraction(slot));
     p->random().injectFractions(fractions);
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     QCOMPARE(p.g().gKindCount, 6);
     const std::vector<std::int16_t> kinds(p.g().gRoundKinds.begin(), p.g().gRoundKinds.end());
     QCOMPARE(kinds, (std::vector<std::int16_t>{4, 9, 1, 7, 2, 14}));
@@ -142,7 +142,7 @@ void Deal::drawsRepeatUntilNewKindAndEmptySlot()
     for (int slot : {25, 25, 25, 24, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
         fractions.push_back(slotFraction(slot));
     p->random().injectFractions(fractions);
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     const std::vector<std::int16_t> kinds(p.g().gRoundKinds.begin(), p.g().gRoundKinds.end());
     QCOMPARE(kinds, (std::vector<std::int16_t>{3, 8, 1, 2, 4, 5}));
     QVERIFY(p.g().gDealText.startsWith(QStringLiteral("25032408")));
@@ -166,7 +166,7 @@ void Deal::roundTwentyTwoAndThirty()
     platform::VirtualEventPump pump;
     TestProgram p(pump);
     startOnePlayer(pump, p, static_cast<std::int16_t>(round));
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     QCOMPARE(p.g().gKindCount, 10);
     std::vector<int> pictures;
     for (std::size_t i = 1; i <= 10 - static_cast<std::size_t>(mirrors); ++i)
@@ -185,7 +185,7 @@ void Deal::titleShowsOneAmpersandButKeepsBoth()
     platform::VirtualEventPump pump;
     TestProgram p(pump);
     startOnePlayer(pump, p, 12);
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     QCOMPARE(p.g().gStatusText, QStringLiteral("Ann--> Round-12  [Mirrors && Blackout]"));
     QCOMPARE(p.board().lblButtonBar->text(), QStringLiteral("Ann--> Round-12  [Mirrors & Blackout]"));
 }
@@ -204,10 +204,10 @@ void Deal::namesAskedOncePerPlayerPerGame()
     QVERIFY(!p.g().gNameAsked2);
     p.g().gCurrentPlayer = 2;
     driver.answerName(QString());
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     QCOMPARE(p.g().gName2, QString());
     QCOMPARE(p.board().lblPlayer2->text(), QStringLiteral("PLAYER2 ---> "));
-    p->DealRound(); // asked already: no window, or the test would abort
+    p->DealRound().nothingToCheck(); // asked already: no window, or the test would abort
     QCOMPARE(pump.modalsShown(), (QStringList{"frmNameEntry", "frmNameEntry"}));
 }
 
@@ -255,7 +255,7 @@ void Deal::linkedDealOfOtherPlayerOnlyClearsBoard()
     p.g().gCurrentPlayer = 2;
     p.g().gPieces(4).Kind = 5;
     p.board().lblButtonBar->setCaption(QStringLiteral("before"));
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     for (const PieceRecord& slot : p.g().gPieces)
         QCOMPARE(slot.Kind, NoTile);
     QCOMPARE(p.board().lblButtonBar->caption(), QStringLiteral("before"));

@@ -188,7 +188,7 @@ void EndOfGameTest::whoGetsTheChance()
     QString score;
     expectEntry(&score, &name);
 
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
 
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     QCOMPARE(name, offeredName);
@@ -209,7 +209,7 @@ void EndOfGameTest::qualifyingScoreShowsOnlyEntryWindow()
     writeFile(p_->iniPath(), kFullTable);
     setUp({});
     expectEntry();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     const QByteArray file = readFile(p_->iniPath());
     QVERIFY(file.contains("Score3=1/3/2026,3000;Cat\r\nScore4=1/4/2026,2000;Bea\r\nScore5=5/20/2026,1500;Ann\r\n"));
@@ -225,7 +225,7 @@ void EndOfGameTest::scoreThatDoesNotQualifyShowsTableViewOnlyOnce()
     setUp({});
     g().gScore1 = 1000; // ties with the fifth: refused
     expectView();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     QVERIFY(g().gScoreViewOnly);
     QCOMPARE(readFile(p_->iniPath()), kFullTable);
@@ -238,7 +238,7 @@ void EndOfGameTest::closingEntryWindowShowsNoSecondWindow()
     writeFile(p_->iniPath(), kFullTable);
     setUp({});
     pump_->expectModal("frmHighScores", [](QWidget& w) { w.close(); });
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     QCOMPARE(readFile(p_->iniPath()), kFullTable);
     QVERIFY(g().gGameOver);
@@ -251,7 +251,7 @@ void EndOfGameTest::entryRefreshesCaption()
     setUp({});
     QCOMPARE(f().windowTitle(), kCaption);
     expectEntry();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(f().windowTitle(), kCaption + "1500");
 }
 
@@ -288,7 +288,7 @@ void EndOfGameTest::commandLineReplacesOfferedScore()
 
     QString shown;
     expectEntry(&shown);
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(shown, QString::number(offered));
     QVERIFY(readFile(p_->iniPath()).contains("," + QByteArray::number(offered) + ";Ann"));
     // Only the offer changes: the player's score stays real.
@@ -389,7 +389,7 @@ void EndOfGameTest::finishShowsStatisticsAndClickHidesThem()
     make();
     setUp({static_cast<std::int16_t>(type), true, 1, 0, 0});
     expectEntry();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     const QString text = f().lblStatistics->text();
     QCOMPARE(text.split(QStringLiteral("\r\n")).size(), lineCount);
     QVERIFY(text.startsWith(QStringLiteral("\r\n          GAME STATISTICS\r\n")));
@@ -431,10 +431,10 @@ void EndOfGameTest::gameOverGoesToTheOtherComputerAfterTheTables()
         frmHighScores& window = asWindow(w);
         QTest::mouseClick(window.btnNewScore, Qt::LeftButton);
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
-        program().SendMessage(QStringLiteral("98closed"));
+        program().link().udpConnect.setDataToSend(QStringLiteral("98closed"));
     });
-    program().FinishPlayerGame();
-    program().SendMessage(QStringLiteral("99end"));
+    program().FinishPlayerGame().nothingToCheck();
+    program().link().udpConnect.setDataToSend(QStringLiteral("99end"));
 
     // Loopback keeps the order; reading up to the end marker needs no guessing at time.
     QStringList received;
@@ -453,7 +453,7 @@ void EndOfGameTest::secondCallDoesNothing()
     make();
     setUp({GameTypeLinked, true, 1, 0, 0});
     expectEntry();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QVERIFY(g().gGameOver);
     const QString text = f().lblStatistics->text();
     const QByteArray file = readFile(p_->iniPath());
@@ -464,7 +464,7 @@ void EndOfGameTest::secondCallDoesNothing()
     g().gCurrentPlayer = 2;
     f().imgButtonBar(1)->setEnabled(false);
     program().StatisticsClick();
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     QVERIFY(f().lblStatistics->isHidden());
     QCOMPARE(f().lblStatistics->text(), text);
@@ -490,7 +490,7 @@ void EndOfGameTest::damagedFileShowsNoWindowButGameEnds()
     make();
     writeFile(p_->iniPath(), file);
     setUp({GameTypeLocal, true, 2, 0, 0});
-    program().FinishPlayerGame(); // no window is expected: one would fail the test
+    program().FinishPlayerGame().nothingToCheck(); // no window is expected: one would fail the test
     QVERIFY(pump_->modalsShown().isEmpty());
     QVERIFY(g().gGameOver);
     QCOMPARE(f().windowTitle(), caption);
@@ -508,7 +508,7 @@ void EndOfGameTest::programEndingDuringTableStopsThere()
     make();
     setUp({});
     pump_->expectModal("frmHighScores", [this](QWidget&) { program().EndProgram(); });
-    program().FinishPlayerGame();
+    program().FinishPlayerGame().nothingToCheck();
     QCOMPARE(p_->endCount, 1);
     QCOMPARE(pump_->modalsShown(), QStringList{"frmHighScores"});
     QVERIFY(!g().gGameOver);

@@ -60,7 +60,7 @@ void LinkedRound::startLinkedMaster(platform::VirtualEventPump& pump, TestProgra
     p->NewGame();
     GameDriver driver(pump, p);
     driver.answerName(QStringLiteral("Ann"));
-    p->DealRound();
+    p->DealRound().nothingToCheck();
     pump.runFor(0.01);
     peer.drain();
 }

@@ -309,7 +309,7 @@ void Lives::lifeLostAnimation()
     for (const auto& frame : frames)
         game.pump.after(frame.first + 0.05, [&] { seen.push_back(target.pictureNumber()); });
     const double start = game.pump.nowSeconds();
-    game.p->AnimateLifeLost(static_cast<std::int16_t>(image));
+    game.p->AnimateLifeLost(static_cast<std::int16_t>(image)).nothingToCheck();
     const double took = game.pump.nowSeconds() - start;
 
     std::vector<int> expected;
@@ -334,7 +334,7 @@ void Lives::lifeWonThenLostEndsLost()
     QCOMPARE(g.gLives1, std::int16_t{4});
     game.pump.runFor(1.19);
     g.gLives1 = 3;
-    game.p->AnimateLifeLost(4);
+    game.p->AnimateLifeLost(4).nothingToCheck();
     QVERIFY(!game.p.board().tmrRevive.Enabled());
     QCOMPARE(look(life(game.p, 4)), 19);
     game.pump.runFor(1.0);

@@ -23,7 +23,7 @@ struct Round {
         driver.clickButtonBar(1);
         if (round != 1) {
             p.g().gRound1 = round;
-            p->DealRound();
+            p->DealRound().nothingToCheck();
         }
     }
     GameState& g() { return p.g(); }

@@ -216,7 +216,7 @@ void Preferences::soundOption()
     QCOMPARE(checkedSound(w), index);
 
     // The flag rules the next effect.
-    f.p->PlaySoundEffect(Sfx::Ding);
+    f.p->PlaySoundEffect(Sfx::Ding).nothingToCheck();
     QCOMPARE(f.journal(), soundOnAfter ? QStringList{"sound 18"} : QStringList());
 }
 
@@ -228,13 +228,13 @@ void Preferences::ringerBoxMutesOnlyTheRing()
     QVERIFY(w.chkTurnRingerOff->isChecked());
     QVERIFY(f.p.g().gRingerOff);
     QCOMPARE(f.journal(), QStringList{"sound 11"});
-    f.p->PlaySoundEffect(Sfx::Ring);
-    f.p->PlaySoundEffect(Sfx::SoftPop);
+    f.p->PlaySoundEffect(Sfx::Ring).nothingToCheck();
+    f.p->PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
     QCOMPARE(f.journal(), QStringList{"sound 2"});
 
     f.click(w.chkTurnRingerOff);
     QVERIFY(!f.p.g().gRingerOff);
-    f.p->PlaySoundEffect(Sfx::Ring);
+    f.p->PlaySoundEffect(Sfx::Ring).nothingToCheck();
     QCOMPARE(f.journal(), (QStringList{"sound 11", "sound 12"}));
 
     // With the effects off the box still sets the flag, in silence.

@@ -39,7 +39,7 @@ void SoundEffectsTest::switchesDecideWhatPlays()
     p.g().gSoundOn = soundOn;
     p.g().gRingerOff = ringerOff;
     for (std::int16_t id : {Sfx::SoftPop, Sfx::Ring, Sfx::Purchase})
-        p->PlaySoundEffect(id);
+        p->PlaySoundEffect(id).nothingToCheck();
     QCOMPARE(p.sound.played, played);
 }
 
@@ -53,15 +53,15 @@ void SoundEffectsTest::eventsRunOnlyWhenAnEffectPlays()
 
     post();
     p.g().gSoundOn = false;
-    p->PlaySoundEffect(Sfx::SoftPop);
+    p->PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
     QCOMPARE(handled, 0);
 
     p.g().gSoundOn = true;
     p.g().gRingerOff = true;
-    p->PlaySoundEffect(Sfx::Ring);
+    p->PlaySoundEffect(Sfx::Ring).nothingToCheck();
     QCOMPARE(handled, 0);
 
-    p->PlaySoundEffect(Sfx::SoftPop);
+    p->PlaySoundEffect(Sfx::SoftPop).nothingToCheck();
     QCOMPARE(handled, 1);
     QCOMPARE(pump.nowSeconds(), 0.0); // one pass, no waiting
 }

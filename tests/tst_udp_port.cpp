@@ -650,17 +650,16 @@ void UdpPortTest::programSendIsSkippedWhileLinkOff()
     QVERIFY(peer.bound);
     udp.setRemoteHost(kLoopbackText);
     udp.setRemotePort(peer.port());
-    QVERIFY(!p->LinkActive());
-    p->SendMessage(QStringLiteral("13"));
-    p->SendQuitMessage();
+    p.g().gGameType = qz::GameTypeLinked;
+    QVERIFY(!udp.Active());
+    p->send().roundBegun();
+    p->send().linkTest();
+    p->send().quit();
 
     // Nothing went out: the first datagram the peer sees is sent after the link is on.
     QVERIFY(activateOnFreePort(udp));
-    QVERIFY(p->LinkActive());
     udp.setDataToSend(QStringLiteral("END"));
     QCOMPARE(peer.receiveThrough("END"), QList<QByteArray>{"END"});
-    udp.setActive(false);
-    QVERIFY(!p->LinkActive());
 }
 
 void UdpPortTest::programSendGoesOutWhileLinkOn()
@@ -673,11 +672,15 @@ void UdpPortTest::programSendGoesOutWhileLinkOn()
     QVERIFY(activateOnFreePort(udp));
     udp.setRemoteHost(kLoopbackText);
     udp.setRemotePort(peer.port());
-    p->SendMessage(qz::wire::msgPick(7, 2));
-    p->SendMessage(QString());
-    p->SendMessage(qz::wire::msgPlayerName(QStringLiteral("Zoé")));
-    p->SendQuitMessage();
-    QCOMPARE(peer.receiveThrough("25"), (QList<QByteArray>{"14072", "12Zo\xe9", "25"}));
+    // The moves of a round go out only in a linked game; the link's own exchanges always.
+    p.g().gGameType = qz::GameTypeLocal;
+    p->send().pick(7, 2);
+    p->send().linkTest();
+    p.g().gGameType = qz::GameTypeLinked;
+    p->send().pick(7, 2);
+    p->send().playerName(QStringLiteral("Zoé"));
+    p->send().quit();
+    QCOMPARE(peer.receiveThrough("25"), (QList<QByteArray>{"241", "14072", "12Zo\xe9", "25"}));
 }
 
 void UdpPortTest::programSendSwallowsErrors()
@@ -687,12 +690,12 @@ void UdpPortTest::programSendSwallowsErrors()
     UdpPort& udp = p->link().udpConnect;
     QVERIFY(activateOnFreePort(udp));
     // No peer yet, and a text no datagram can hold: both sends fail inside.
-    p->SendMessage(QStringLiteral("241"));
-    p->SendQuitMessage();
+    p->send().linkTest();
+    p->send().versionMismatch();
     udp.setRemoteHost(kLoopbackText);
     udp.setRemotePort(freePort());
-    p->SendMessage(QStringLiteral("10") + QString(70000, QLatin1Char('x')));
-    QVERIFY(p->LinkActive());
+    p->send().chat(QString(70000, QLatin1Char('x')));
+    QVERIFY(udp.Active());
 }
 
 QTEST_MAIN(UdpPortTest)
