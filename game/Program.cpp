@@ -3,6 +3,7 @@
 #include "game/frmGameBoard.h"
 #include "link/LinkControls.h"
 #include "platform/EventPump.h"
+#include "platform/KeyCodes.h"
 #include "records/RecordsControls.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ void Program::wireMainWindow()
     connect(f.cmdIpAddress, &QPushButton::clicked, this, [this] { IpAddressClick(); });
     connect(f.cmdTestConnection, &QPushButton::clicked, this, [this] { TestConnectionClick(); });
     connect(f.cmdReadMessage, &QPushButton::clicked, this, [this] { ReadMessageClick(); });
-    connect(&f, &frmGameBoard::messageKeyDown, this, [this](int keyCode) { MessageKeyDown(keyCode); });
+    connect(&f, &frmGameBoard::messageKeyDown, this, [this](int key) { MessageKeyDown(platform::keyDownCode(key)); });
     f.tmrRound.setHandler([this] { RoundTimer(); });
     f.tmrBeginButton.setHandler([this] { BeginButtonTimer(); });
     f.tmrFloaters.setHandler([this] { FloatersTimer(); });

@@ -1,6 +1,7 @@
 #include "link/LinkControls.h"
 
 #include "game/Program.h"
+#include "link/frmDeadPlayer.h"
 
 namespace qz {
 

@@ -4,10 +4,13 @@
 #include "platform/AddressLookup.h"
 #include "platform/UdpPort.h"
 
+#include <QPointer>
+
 
 namespace qz {
 
 class Program;
+class frmDeadPlayer;
 
 // What the link keeps for one program: the UDP control and the address
 // lookup of the main window, the outgoing side of the link, and the
@@ -22,6 +25,7 @@ struct LinkControls {
     platform::UdpPort udpConnect;
     platform::AddressLookup ipiGameBoard;
     LinkSender send;
+    QPointer<frmDeadPlayer> deadPlayer;
     // Counts every switch of the UDP control, on or off: a wait that sees it
     // change knows that the link it waited in has gone.
     std::uint32_t generation = 0;

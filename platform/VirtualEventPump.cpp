@@ -44,7 +44,23 @@ private:
 
 } // namespace
 
-VirtualEventPump::VirtualEventPump() = default;
+// Counts the events that carry work from one handler to the next: queued
+// calls (a datagram on its way, its delivery) and sockets that became readable.
+class VirtualEventPump::ArrivalCounter final : public QObject {
+public:
+    ArrivalCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall || event->type() == QEvent::SockAct)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+VirtualEventPump::VirtualEventPump() : arrivals_(std::make_unique<ArrivalCounter>()) {}
 
 VirtualEventPump::~VirtualEventPump()
 {
@@ -124,9 +140,21 @@ void VirtualEventPump::fireNextDue(std::int64_t upTo)
     fn();
 }
 
+void VirtualEventPump::drainPendingEvents()
+{
+    // Bounded: a handler that keeps posting work cannot hold time still for ever.
+    constexpr int kMaxPasses = 64;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const int before = arrivals_->count;
+        processPendingEventsOnce();
+        if (arrivals_->count == before)
+            return;
+    }
+}
+
 void VirtualEventPump::waitForEvents(double remainingSeconds)
 {
-    processPendingEventsOnce();
+    drainPendingEvents();
     const std::int64_t deadline = clock_.nowMicros() + toMicros(remainingSeconds);
     const bool anyDue = std::any_of(scheduled_.begin(), scheduled_.end(),
                                     [&](const Scheduled* s) { return s->active && s->due <= deadline; });
@@ -139,7 +167,7 @@ void VirtualEventPump::waitForEvents(double remainingSeconds)
 bool VirtualEventPump::runUntil(const std::function<bool()>& done, double maxSeconds)
 {
     const std::int64_t deadline = clock_.nowMicros() + toMicros(maxSeconds);
-    processPendingEventsOnce();
+    drainPendingEvents();
     while (!done()) {
         if (clock_.nowMicros() >= deadline)
             return false;

@@ -59,6 +59,11 @@ protected:
     void waitForEvents(double remainingSeconds) override;
 
 private:
+    class ArrivalCounter;
+
+    // Runs what handlers posted while they ran, and what that posted in turn,
+    // before time moves on.
+    void drainPendingEvents();
     Responder takeResponder(const QString& name);
     void fireNextDue(std::int64_t upTo);
 
@@ -69,6 +74,7 @@ private:
     std::vector<MessageBoxRecord> messageBoxes_;
     QStringList modalsShown_;
     std::vector<std::unique_ptr<Scheduled>> oneShots_;
+    std::unique_ptr<ArrivalCounter> arrivals_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The deal: pairs by round, modes, drawn kinds, mirrors, placement and title.
 #include "game/RoundModes.h"
 #include "support/GameDriver.h"
+#include "support/LinkDriver.h"
 
 #include <QtTest>
 
@@ -196,6 +197,7 @@ void Deal::namesAskedOncePerPlayerPerGame()
     TestProgram p(pump);
     p->start();
     GameDriver driver(pump, p);
+    qz::test::answerSetup(pump, qz::test::SetupAnswer::local());
     driver.answerName(QStringLiteral("Alexandria"));
     driver.clickButtonBar(2);
     QCOMPARE(p.g().gName1, QStringLiteral("Alexandr"));
@@ -208,7 +210,7 @@ void Deal::namesAskedOncePerPlayerPerGame()
     QCOMPARE(p.g().gName2, QString());
     QCOMPARE(p.board().lblPlayer2->text(), QStringLiteral("PLAYER2 ---> "));
     p->DealRound().nothingToCheck(); // asked already: no window, or the test would abort
-    QCOMPARE(pump.modalsShown(), (QStringList{"frmNameEntry", "frmNameEntry"}));
+    QCOMPARE(pump.modalsShown(), (QStringList{"frmConnect", "frmNameEntry", "frmNameEntry"}));
 }
 
 void Deal::markupInANameShowsAsTyped()

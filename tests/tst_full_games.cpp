@@ -1,6 +1,7 @@
 // Whole games on the virtual clock, played through the real windows.
 #include "records/frmHighScores.h"
 #include "support/GameDriver.h"
+#include "support/LinkDriver.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -111,8 +112,10 @@ void FullGames::twoPlayersTakeTurnsOnOneComputer()
     TestProgram p(pump);
     p->start();
     GameDriver driver(pump, p);
+    qz::test::answerSetup(pump, qz::test::SetupAnswer::local());
     driver.answerName(QStringLiteral("One"));
     driver.clickButtonBar(2);
+    QCOMPARE(p.g().gGameType, GameTypeLocal);
     QVERIFY(p.board().lblPlayer2->isVisible());
     QVERIFY(p.board().imgLives(9)->isVisible());
     QCOMPARE(p.board().heightTwips(), 6350);

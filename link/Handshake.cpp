@@ -1,0 +1,122 @@
+#include "game/Program.h"
+
+#include "game/frmGameBoard.h"
+#include "link/LinkControls.h"
+#include "records/SoundEffects.h"
+
+namespace qz {
+
+namespace {
+
+constexpr std::int16_t kHelloEveryTicks = 5;
+constexpr std::int16_t kHelloTimeOutTicks = 40;
+
+std::int16_t versionOf(const QString& helloPayload)
+{
+    return static_cast<std::int16_t>(helloPayload.mid(1, 3).toInt());
+}
+
+QString versionText(const GameState& g)
+{
+    const QStringList lines{
+        QStringLiteral("You and your opponent are using different"),
+        QStringLiteral("versions of this game which are incompatable."),
+        QStringLiteral("Player1 is using version ") + QString::number(g.gPlayer1Version),
+        QStringLiteral("Player2 is using version ") + QString::number(g.gPlayer2Version),
+        QStringLiteral("The game must be shut down, sorry."),
+    };
+    return lines.join(g.gCrLf);
+}
+
+const QString kVersionTitle = QStringLiteral("DIFFERENT GAME VERSIONS!");
+
+} // namespace
+
+void Program::ButtonBarTimer()
+{
+    frmGameBoard& f = *frmBoard_;
+    if (f.lblButtonBar->caption().isEmpty()) {
+        f.lblButtonBar->setCaption(g.gStatusText);
+        return;
+    }
+    f.lblButtonBar->setCaption(QString());
+    // Only a master still waiting for its slave counts.
+    if (!g.gIsMaster || g.SlaveConnectFlag)
+        return;
+    ++g.gHelloTicks;
+    if (g.gHelloTicks < kHelloTimeOutTicks && g.gHelloTicks % kHelloEveryTicks == 0) {
+        send().hello();
+        return;
+    }
+    if (g.gHelloTicks != kHelloTimeOutTicks)
+        return;
+
+    // No slave answered: the master gives up.
+    platform::UdpPort& udp = link_->udpConnect;
+    if (udp.Active())
+        udp.setActive(false);
+    f.tmrButtonBar.setEnabled(false);
+    if (PlaySoundEffect(Sfx::NotConnected).programEnded())
+        return;
+    f.lblButtonBar->setCaption(QStringLiteral("Connection Timed Out, Remote Not Ready"));
+    f.imgButtonBar(1)->setEnabled(true);
+    f.imgButtonBar(2)->setEnabled(true);
+    InitGameDefaults();
+}
+
+void Program::ReceiveHello(const QString& payload)
+{
+    frmGameBoard& f = *frmBoard_;
+    const std::int16_t version = versionOf(payload);
+    if (payload.startsWith(u'1')) {
+        // Every hello is answered, whatever this computer's role and state.
+        send().helloReply();
+        f.tmrButtonBar.setEnabled(false);
+        if (PlaySoundEffect(Sfx::Connection).linkChanged())
+            return;
+        f.lblButtonBar->setCaption(QStringLiteral("You Are Connected To The Master Player"));
+        f.cmdTestConnection->setEnabled(true);
+        g.gPlayer1Version = version;
+        g.SlaveConnectFlag = true;
+        return;
+    }
+    // A reply to a resent hello finds the link up already.
+    if (g.SlaveConnectFlag)
+        return;
+    g.SlaveConnectFlag = true;
+    g.gPlayer2Version = version;
+    ButtonBarClick(2).nothingToCheck();
+}
+
+AfterWait Program::CheckVersions()
+{
+    const WaitMarks start = waitMarks();
+    if (g.gPlayer1Version == g.gPlayer2Version)
+        return since(start);
+    if (ShowMessageBox(kVersionTitle, versionText(g)).programEnded())
+        return since(start);
+    send().versionMismatch();
+    // Its closing ends the program.
+    frmBoard_->close();
+    return since(start);
+}
+
+void Program::ReceiveVersionMismatch(const QString&)
+{
+    if (ShowMessageBox(kVersionTitle, versionText(g)).programEnded())
+        return;
+    frmBoard_->close();
+}
+
+void Program::ReceiveNewGame(const QString&)
+{
+    frmGameBoard& f = *frmBoard_;
+    if (PlaySoundEffect(Sfx::Connection).linkChanged())
+        return;
+    f.lblButtonBar->setCaption(QStringLiteral("Master Started Another Game"));
+    f.cmdTestConnection->setEnabled(true);
+    g.gGameOver = false;
+    ButtonBarClick(2).nothingToCheck();
+}
+
+} // namespace qz

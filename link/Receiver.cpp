@@ -1,0 +1,66 @@
+#include "game/Program.h"
+
+#include "link/LinkControls.h"
+#include "link/MessageCheck.h"
+
+#include <array>
+
+namespace qz {
+
+namespace {
+
+using Receive = void (Program::*)(const QString& payload);
+
+// Each code, from 10 to 29, with the handler of its receiving side.
+constexpr std::array<Receive, 20> kReceivers{
+    &Program::ReceiveChat,        // 10
+    &Program::ReceiveDeal,        // 11
+    &Program::ReceivePlayerName,  // 12
+    &Program::ReceiveRoundBegun,  // 13
+    &Program::ReceivePick,        // 14
+    &Program::ReceiveTimeCell,    // 15
+    &Program::ReceiveScoreText,   // 16
+    &Program::ReceiveTurnStats,   // 17
+    &Program::ReceiveLifeLost,    // 18
+    &Program::ReceiveStatusText,  // 19
+    &Program::ReceiveRoundNumber, // 20
+    &Program::ReceiveTurnOver,    // 21
+    &Program::ReceiveGameOver,    // 22
+    &Program::ReceiveHello,       // 23
+    &Program::ReceiveLinkTest,    // 24
+    &Program::ReceiveQuit,        // 25
+    &Program::ReceiveFloaterMove, // 26
+    &Program::ReceiveExtraLife,   // 27
+    &Program::ReceiveVersionMismatch, // 28
+    &Program::ReceiveNewGame,     // 29
+};
+
+constexpr int kFirstCode = 10;
+
+} // namespace
+
+void Program::DataIn(const QString& datagram, const QString& sourceAddress, std::int16_t sourcePort)
+{
+    platform::UdpPort& udp = link_->udpConnect;
+    const int port = static_cast<std::uint16_t>(sourcePort);
+
+    // A slave learns its master from the first datagram that reaches it.
+    if (udp.RemoteHost().isEmpty()) {
+        try {
+            udp.setRemoteHost(sourceAddress);
+        } catch (const platform::UdpError&) {
+            return;
+        }
+    }
+    if (udp.RemotePort() == 0)
+        udp.setRemotePort(port);
+
+    if (sourceAddress != udp.RemoteHost() || port != udp.RemotePort())
+        return;
+    const std::optional<wire::Message> message = wire::checkMessage(datagram);
+    if (!message)
+        return;
+    (this->*kReceivers[static_cast<std::size_t>(message->code - kFirstCode)])(message->payload);
+}
+
+} // namespace qz

@@ -1,0 +1,155 @@
+#include "game/Program.h"
+
+#include "game/frmGameBoard.h"
+#include "link/LinkControls.h"
+#include "records/SoundEffects.h"
+
+// The turn-over acknowledgement and the connection test: three tries six
+// seconds apart, then the opponent counts as lost.
+
+namespace qz {
+
+namespace {
+
+std::int16_t ownPlayer(const GameState& g)
+{
+    return g.gIsMaster ? 1 : 2;
+}
+
+std::int16_t& opponentLives(GameState& g)
+{
+    return g.gIsMaster ? g.gLives2 : g.gLives1;
+}
+
+} // namespace
+
+void Program::StartTurnOverWait()
+{
+    frmGameBoard& f = *frmBoard_;
+    g.gTurnTries = 0;
+    f.tmrEndRound.setEnabled(true);
+    f.cmdTestConnection->setEnabled(false);
+    if (g.gTestTries > 0) {
+        f.tmrTestConnection.setEnabled(false);
+        f.lblButtonBar->setCaption(QStringLiteral("Connection Test Was Cancelled"));
+        g.gTestTries = 0;
+    }
+}
+
+void Program::ResendTurnOverRequest()
+{
+    send().turnOverRequest(g.gCurrentPlayer, g.gIsMaster ? g.gLives1 : g.gLives2);
+}
+
+void Program::TurnOverTimer()
+{
+    frmGameBoard& f = *frmBoard_;
+    const std::int16_t tries = g.gTurnTries;
+    g.gTurnTries = static_cast<std::int16_t>(tries + 1);
+    if (tries < 2) {
+        // An acknowledgement handled during the sound stops the wait; this
+        // resend starts it again, and its own acknowledgement stops it.
+        if (PlaySoundEffect(Sfx::UhOh).linkChanged())
+            return;
+        f.lblButtonBar->setCaption(tries == 0 ? QStringLiteral("Opponent Isn't Responding, Trying Again")
+                                              : QStringLiteral("Still No Reply, Trying 1 More Time"));
+        ResendTurnOverRequest();
+        if (!f.tmrEndRound.Enabled())
+            f.tmrEndRound.setEnabled(true);
+        return;
+    }
+    if (PlaySoundEffect(Sfx::NotConnected).linkChanged())
+        return;
+    f.lblButtonBar->setCaption(QStringLiteral("Your Opponent Got Disconnected"));
+    f.tmrEndRound.setEnabled(false);
+    g.gTurnTries = 0;
+    g.gLostReason = 1;
+    ShowLostPlayerWindow().nothingToCheck();
+}
+
+void Program::ReceiveTurnOver(const QString& payload)
+{
+    frmGameBoard& f = *frmBoard_;
+    g.gCurrentPlayer = static_cast<std::int16_t>(payload.left(1).toInt());
+    if (payload.endsWith(u'2')) {
+        f.tmrEndRound.setEnabled(false);
+        f.cmdTestConnection->setEnabled(true);
+        return;
+    }
+    opponentLives(g) = static_cast<std::int16_t>(payload.mid(1, 1).toInt());
+    // Acknowledged before any message of the deal goes out.
+    send().turnOverAck(g.gCurrentPlayer);
+    // A request that comes again after its acknowledgement was lost must not
+    // deal a new board under the round that its first copy dealt.
+    if (g.gCurrentPlayer == ownPlayer(g) && ownRoundUnderWay_)
+        return;
+    DealRound().nothingToCheck();
+}
+
+void Program::TestConnectionClick()
+{
+    SendConnectionTest();
+}
+
+void Program::SendConnectionTest()
+{
+    frmGameBoard& f = *frmBoard_;
+    if (g.gTestTries == 0) {
+        if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+            return;
+        f.lblButtonBar->setCaption(QStringLiteral("Testing Your Connection"));
+    }
+    ++g.gTestTries;
+    send().linkTest();
+    f.cmdTestConnection->setEnabled(false);
+    // A resend keeps the rhythm of the first send.
+    if (!f.tmrTestConnection.Enabled())
+        f.tmrTestConnection.setEnabled(true);
+}
+
+void Program::TestConnectionTimer()
+{
+    frmGameBoard& f = *frmBoard_;
+    switch (g.gTestTries) {
+    case 1:
+        f.lblButtonBar->setCaption(QStringLiteral("No Reply From Opponent, Trying Again"));
+        SendConnectionTest();
+        return;
+    case 2:
+        f.lblButtonBar->setCaption(QStringLiteral("Still No Reply, Trying 1 More Time"));
+        SendConnectionTest();
+        return;
+    case 3:
+        break;
+    default:
+        // No test runs: a tick left over from a test that ended.
+        f.tmrTestConnection.setEnabled(false);
+        return;
+    }
+    if (PlaySoundEffect(Sfx::NotConnected).linkChanged())
+        return;
+    f.lblButtonBar->setCaption(QStringLiteral("You're Not Connected To Your Opponent"));
+    f.tmrTestConnection.setEnabled(false);
+    f.cmdTestConnection->setEnabled(true);
+    g.gTestTries = 0;
+    g.gLostReason = 1;
+    ShowLostPlayerWindow().nothingToCheck();
+}
+
+void Program::ReceiveLinkTest(const QString& payload)
+{
+    frmGameBoard& f = *frmBoard_;
+    if (payload == u'1') {
+        send().linkTestReply();
+        return;
+    }
+    f.tmrTestConnection.setEnabled(false);
+    f.tmrButtonBar.setEnabled(false);
+    f.cmdTestConnection->setEnabled(true);
+    g.gTestTries = 0;
+    if (PlaySoundEffect(Sfx::URConnected).linkChanged())
+        return;
+    f.lblButtonBar->setCaption(QStringLiteral("Your Are Connected To Your Opponent"));
+}
+
+} // namespace qz
