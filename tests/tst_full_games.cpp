@@ -17,15 +17,6 @@ int countOf(const std::vector<int>& played, int id)
     return static_cast<int>(std::count(played.begin(), played.end(), id));
 }
 
-// Enters the offered score under the prefilled name, then closes the table.
-void answerHighScoreEntry(platform::VirtualEventPump& pump)
-{
-    pump.expectModal(QStringLiteral("frmHighScores"), [](QWidget& window) {
-        auto& scores = static_cast<frmHighScores&>(window);
-        QTest::mouseClick(scores.btnNewScore, Qt::LeftButton);
-        QTest::mouseClick(scores.btnOK, Qt::LeftButton);
-    });
-}
 } // namespace
 
 class FullGames : public QObject {
@@ -55,7 +46,7 @@ void FullGames::onePlayerLosesThreeRoundsOnTime()
     QCOMPARE(p.g().gRound1, 1); // a lost round is played again
     QVERIFY(p.board().cmdBeginRound->isVisible());
     driver.loseRound();
-    answerHighScoreEntry(pump);
+    driver.answerHighScoreEntry();
     driver.loseRound();
 
     QCOMPARE(p.g().gLives1, 0);
@@ -136,14 +127,14 @@ void FullGames::twoPlayersTakeTurnsOnOneComputer()
     play(true);                           // player 2 wins round 1
     play(false);                          // player 1: 1 left
     play(false);                          // player 2: 2 left
-    answerHighScoreEntry(pump);           // player 1 runs out and gets the table at once
+    driver.answerHighScoreEntry();           // player 1 runs out and gets the table at once
     play(false);
     QCOMPARE(p.g().gLives1, 0);
     QVERIFY(!p.g().gGameOver);
     QCOMPARE(p.g().gCurrentPlayer, 2); // player 2 plays on alone
     play(false);
     play(true);
-    answerHighScoreEntry(pump);
+    driver.answerHighScoreEntry();
     play(false);
     QCOMPARE(order, (QStringList{"1", "2", "1", "2", "1", "2", "2", "2"}));
     QVERIFY(p.g().gGameOver);

@@ -1,5 +1,7 @@
 #include "support/GameDriver.h"
 
+#include "records/frmHighScores.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,15 @@ void GameDriver::answerName(const QString& name)
         box->clear();
         QTest::keyClicks(box, name);
         QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+}
+
+void GameDriver::answerHighScoreEntry()
+{
+    pump_.expectModal(QStringLiteral("frmHighScores"), [](QWidget& window) {
+        auto& scores = static_cast<frmHighScores&>(window);
+        QTest::mouseClick(scores.btnNewScore, Qt::LeftButton);
+        QTest::mouseClick(scores.btnOK, Qt::LeftButton);
     });
 }
 

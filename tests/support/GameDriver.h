@@ -14,6 +14,9 @@ public:
 
     // Answers the next name window by typing `name` and pressing OK.
     void answerName(const QString& name);
+    // Answers the next high-score window: enters the offered score under the
+    // prefilled name, then closes the table.
+    void answerHighScoreEntry();
     void clickButtonBar(int index);
     void clickBegin();
     void clickPiece(int index);
