@@ -36,6 +36,8 @@ platform::Label* makePanel(QWidget* parent, const QString& caption, const QFont&
     label->setFrameShape(QFrame::Box);
     label->setLineWidth(1);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // A framed label would indent its text from the top edge too, under the choices.
+    label->setIndent(0);
     return label;
 }
 

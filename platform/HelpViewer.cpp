@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -36,10 +39,29 @@ TextHelpViewer::TextHelpViewer(QWidget* parent) : Form(parent)
     connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
 
+    // The game's messages send the player to a topic by name.
+    findBox_ = new QLineEdit(this);
+    findBox_->setPlaceholderText(QStringLiteral("Text to find"));
+    findBox_->setClearButtonEnabled(true);
+    auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    findLabel->setBuddy(findBox_);
+    findButton_ = new QPushButton(QStringLiteral("Find &Next"), this);
+    const auto findTyped = [this] { findNext(findBox_->text()); };
+    connect(findBox_, &QLineEdit::returnPressed, this, findTyped);
+    connect(findButton_, &QPushButton::clicked, this, findTyped);
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        findBox_->setFocus();
+        findBox_->selectAll();
+    });
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contents_);
     buttons->addWidget(back_);
     buttons->addStretch();
+    buttons->addWidget(findLabel);
+    buttons->addWidget(findBox_);
+    buttons->addWidget(findButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_);
@@ -101,6 +123,17 @@ void TextHelpViewer::followLink(const QUrl& link)
     if (target.adjusted(QUrl::RemoveFragment) != current)
         return;
     browser_->setSource(target, QTextDocument::HtmlResource);
+}
+
+bool TextHelpViewer::findNext(const QString& text)
+{
+    if (text.isEmpty() || !hasDocument_)
+        return false;
+    if (browser_->find(text))
+        return true;
+    QTextCursor top(browser_->document());
+    browser_->setTextCursor(top);
+    return browser_->find(text);
 }
 
 void TextHelpViewer::bringToFront()

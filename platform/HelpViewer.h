@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 
@@ -39,8 +40,12 @@ public:
     void showContents(const QString& helpFilePath) override;
 
     QTextBrowser* browser() const { return browser_; }
+    QLineEdit* findBox() const { return findBox_; }
     // True when the file could be read and is shown.
     bool hasDocument() const { return hasDocument_; }
+    // Selects and shows the next place after the cursor where `text` stands,
+    // from the top again after the last; false when it stands nowhere.
+    bool findNext(const QString& text);
 
 private:
     void openAtContents();
@@ -51,6 +56,8 @@ private:
     QTextBrowser* browser_ = nullptr;
     QPushButton* contents_ = nullptr;
     QPushButton* back_ = nullptr;
+    QLineEdit* findBox_ = nullptr;
+    QPushButton* findButton_ = nullptr;
     QString path_;
     bool hasDocument_ = false;
 };

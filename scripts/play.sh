@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release --target QuorrinZibbo
-exec build-release/app/QuorrinZibbo "$@"
+program=build-release/app/QuorrinZibbo
+bash scripts/grant-port-right.sh "$program"
+exec "$program" "$@"

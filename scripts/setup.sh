@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins
   libfluidsynth-dev timgm6mb-soundfont
   fonts-urw-base35 fonts-liberation2
+  libcap2-bin
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(pulseaudio pulseaudio-utils iproute2)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
@@ -93,6 +94,7 @@ private slots:
     void unreadableHelpShowsMessage();
     void missingFileGetsAnotherTry();
     void endOfProgramClosesHelp();
+    void findLeadsToTheTopicTheErrorBoxNames();
 };
 
 void Help::helpOpensProgramFolderFileAtContents()
@@ -368,6 +370,39 @@ void Help::endOfProgramClosesHelp()
     QVERIFY(viewer->isVisible());
     p->EndProgram();
     QVERIFY(!viewer->isVisible());
+}
+
+void Help::findLeadsToTheTopicTheErrorBoxNames()
+{
+    platform::VirtualEventPump pump;
+    TestProgram p(pump);
+    QVERIFY(QFile::copy(shippedHelpFile(), QDir(p.folder()).filePath(kHelpName)));
+    p->start();
+    p->ShowHelp();
+    QCoreApplication::processEvents();
+    platform::TextHelpViewer* viewer = viewerOf(p);
+    QVERIFY(viewer);
+    QTextBrowser& browser = *viewer->browser();
+    const QTextBlock heading = headingNamed(*browser.document(), QStringLiteral("Connection Procedure"));
+    QVERIFY(heading.isValid());
+
+    // Typed into the find box as the player would, Enter goes from match to
+    // match, down to the heading and then round from the top again.
+    QTest::keyClicks(viewer->findBox(), QStringLiteral("connection procedure"));
+    QList<int> blocks;
+    for (int match = 0; match < 6; ++match) {
+        QTest::keyClick(viewer->findBox(), Qt::Key_Return);
+        QVERIFY(browser.textCursor().hasSelection());
+        QCOMPARE(browser.textCursor().selectedText().toLower(), QStringLiteral("connection procedure"));
+        blocks << browser.textCursor().block().blockNumber();
+    }
+    QVERIFY(blocks.contains(heading.blockNumber()));
+    QVERIFY(blocks.count(blocks.front()) > 1);
+    QCoreApplication::processEvents();
+    QVERIFY(isInView(browser, browser.textCursor().block()));
+
+    QVERIFY(!viewer->findNext(QStringLiteral("no such words in the help")));
+    QVERIFY(!viewer->findNext(QString()));
 }
 
 QTEST_MAIN(Help)

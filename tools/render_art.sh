@@ -69,6 +69,7 @@ connect-bg              connect-bg.png              408 120
 connect-strip           connect-strip.png           22 120
 connect-choice          connect-choice.png          110 30
 deadplayer-bg           deadplayer-bg.png           300 200
+deadplayer-icon         deadplayer-icon.png         64 64
 icon                    icon.png                    64 64
 LIST
 }
