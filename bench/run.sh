@@ -2,7 +2,10 @@
 # Benchmarks the game against a bare Qt window of the same size:
 #   - time from launch until the main window is shown (median of RUNS runs),
 #   - peak memory (maximum resident set size),
-#   - CPU time of a real-clock Pause(2) as a share of its wall time.
+#   - CPU time of a real-clock Pause(2) as a share of its wall time,
+#   - the link between two programs over loopback: from a pick to the watching
+#     program painting it (median and 99th percentile of 200 picks), and the
+#     CPU share of a slave waiting 30 s for its master.
 # Builds what it needs (Release) in build-bench/ and runs everything under a
 # private Xvfb display. Installs nothing; says what is missing.
 #
@@ -37,7 +40,7 @@ command -v pulseaudio >/dev/null 2>&1 && have_pulseaudio=1
 # --- build -----------------------------------------------------------------
 echo "Building (Release) in $build ..."
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target QuorrinZibbo bench_bare_window bench_pause bench_launch bench_startup_steps \
+cmake --build "$build" --target QuorrinZibbo bench_bare_window bench_pause bench_launch bench_startup_steps bench_link \
   -j "$(nproc)" >/dev/null
 game="$build/app/QuorrinZibbo"
 bare="$build/bench/bench_bare_window"
@@ -165,6 +168,12 @@ bare_load=$(until_exit "$bare" --at-main)
 game_load=$(until_exit "$steps" --at-main)
 pause_out=$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_pause" 2 4 2>/dev/null)
 pause_share=$(sed -n 's/^worst_share=\([0-9.]*\)%.*/\1/p' <<<"$pause_out")
+echo "Measuring the link (about 90 s) ..."
+link_out=$("$build/bench/bench_link" latency 200 2>>"$work/programs.log" | tail -n 1)
+slave_out=$("$build/bench/bench_link" waiting-slave 30 2>>"$work/programs.log" | tail -n 1)
+pick_median=$(sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' <<<"$link_out")
+pick_p99=$(sed -n 's/.*p99_ms=\([0-9.]*\).*/\1/p' <<<"$link_out")
+slave_share=$(sed -n 's/.*share=\([0-9.]*\)%.*/\1/p' <<<"$slave_out")
 
 # --- report ------------------------------------------------------------------
 echo
@@ -185,12 +194,21 @@ printf '%-38s %12s %12s %7sx\n' "reference: bare window with a text line" "$text
 printf '%-38s %12s %12s %7sx\n' "" "$(mb "$text_kb")" "$(mb "$bare_kb")" "$(ratio "$text_kb" "$bare_kb")"
 printf '%-38s %12s %12s %8s %8s%% %s\n' "Pause(2) CPU time / wall time" "$pause_share %" "" "" 2 \
   "$(verdict "$pause_share" 2)"
+printf '%-38s %12s %12s %8s %8s   %s\n' "pick to watcher's paint, median" "$pick_median ms" "" "" "2 ms" \
+  "$(verdict "$pick_median" 2)"
+printf '%-38s %12s %12s %8s %8s   %s\n' "pick to watcher's paint, 99th pct" "$pick_p99 ms" "" "" "10 ms" \
+  "$(verdict "$pick_p99" 10)"
+printf '%-38s %12s %12s %8s %8s%% %s\n' "waiting slave, CPU / wall (30 s)" "$slave_share %" "" "" 1 \
+  "$(verdict "$slave_share" 1)"
 echo
 echo "Where the time goes:"
 printf '  %-36s %8s ms (game libraries) %8s ms (bare)\n' "launch to main(), loading only" "$game_load" "$bare_load"
 echo "  the game's start, step by step (median of $runs runs each; the total is the sum of the medians):"
 steps_report "no sound server" "$no_server"
 [[ -n "$sound_server" ]] && steps_report "sound server" "$sound_server"
+echo
+echo "Link details:"
+printf '  %s\n' "$link_out" "$slave_out"
 echo
 echo "Pause details:"
 sed 's/^/  /' <<<"$pause_out"
