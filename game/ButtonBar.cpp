@@ -129,6 +129,7 @@ void Program::NewGame()
     g.gNameAsked2 = false;
     g.gGameOver = false;
     g.gScoreViewOnly = true;
+    ownRoundUnderWay_ = false;
 
     for (std::size_t n = 1; n <= 12; ++n) {
         platform::ImageControl& life = *f.imgLives(n);
