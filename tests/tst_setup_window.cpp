@@ -7,6 +7,7 @@
 #include "platform/Geometry.h"
 #include "platform/MemoryNetwork.h"
 #include "support/GameDriver.h"
+#include "support/LinkDriver.h"
 
 #include <QScreen>
 #include <QtTest>
@@ -317,6 +318,7 @@ private slots:
     void cancelGivesBackTheFirstTwoButtons();
     void failedSetUpShowsTheBoxAndFallsBack_data();
     void failedSetUpShowsTheBoxAndFallsBack();
+    void failedSetUpLeavesNoLinkBehind();
     void slaveSetUpBindsItsPortAndWaits_data();
     void slaveSetUpBindsItsPortAndWaits();
     void masterSetUpSendsItsHello_data();
@@ -662,6 +664,42 @@ void SetupWindow::failedSetUpShowsTheBoxAndFallsBack()
     QVERIFY(f.udp().Active());
     QCOMPARE(f.udp().LocalPort(), 8);
     QCOMPARE(f.p->board().lblButtonBar->caption(), kWaitingSlave);
+}
+
+void SetupWindow::failedSetUpLeavesNoLinkBehind()
+{
+    qz::test::LinkedPair pair;
+    pair.link(QStringLiteral("Ann"));
+    TestProgram& m = *pair.master;
+    GameDriver master = pair.masterDriver();
+    // The linked game is over; the master plays one alone, which leaves the control on.
+    m.g().gGameOver = true;
+    m.board().imgButtonBar(1)->setEnabled(true);
+    master.answerName(QStringLiteral("Solo"));
+    master.clickButtonBar(1);
+    QVERIFY(m->link().udpConnect.Active());
+    QVERIFY(m.g().SlaveConnectFlag);
+    // That game ends too: the two-player button is free again.
+    m.board().imgButtonBar(1)->setEnabled(true);
+    m.board().imgButtonBar(2)->setEnabled(true);
+
+    // A link set-up meets the control still on: the box, and the control off.
+    answerWith(pair.pump, {"internet", "master", "other:2", "address:127.0.0.1", "ok"});
+    pair.pump.expectModal(QStringLiteral("MessageBox"), {});
+    master.clickButtonBar(2);
+    QCOMPARE(pair.pump.messageBoxes().size(), std::size_t{1});
+    QVERIFY(!m->link().udpConnect.Active());
+    QVERIFY2(!m.g().SlaveConnectFlag, "no link is left once the set-up failed");
+
+    // The next set-up links with the slave, which still answers every hello, and the game starts.
+    answerWith(pair.pump, {"internet", "master", "other:2", "address:127.0.0.1", "ok"});
+    master.answerName(QStringLiteral("Ann"));
+    master.clickButtonBar(2);
+    QVERIFY2(pair.pump.runUntil([&] { return pair.pump.pendingExpectations() == 0; }, 60.0),
+             "the master's first deal asks its player's name");
+    QVERIFY(m.g().SlaveConnectFlag);
+    QCOMPARE(m.g().gGameType, GameTypeLinked);
+    QCOMPARE(m.board().lblButtonBar->caption(), QStringLiteral("Ann--> Round-1 "));
 }
 
 void SetupWindow::slaveSetUpBindsItsPortAndWaits_data()
