@@ -183,6 +183,9 @@ void linkSetUp(Program& p, frmConnect& w)
         p.ReportConnectError();
         // Left on, the control would refuse every later set-up of the run.
         udp.setActive(false);
+        // Whatever link the control still carried is gone with it; a link
+        // left standing would make the next master's wait ignore its reply.
+        g.SlaveConnectFlag = false;
     }
 }
 
