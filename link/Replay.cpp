@@ -84,7 +84,8 @@ AfterWait Program::ShowOpponentPick(std::int16_t index, std::int16_t pickNumber)
         return since(start);
     }
     g.gSecondPick = index;
-    // After a wait in which the link went, the board may hold this computer's own round.
+    // After a wait in which the link went, the board may hold this computer's
+    // own round: nothing more is done to it.
     if (g.gFirstPick == 0) {
         // The first pick was lost, or this computer's own round cleared it: nothing to compare.
         if (PlaySoundEffect(Sfx::Error).linkChanged() || Pause(0.15f).linkChanged())
