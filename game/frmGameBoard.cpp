@@ -144,7 +144,7 @@ void frmGameBoard::buildControls()
     cmdIpAddress = makeButton(this, QStringLiteral("&View Your  IP Address"), bookmanBold);
     placeTwips(*cmdIpAddress, 5925, 5325, 1215, 495);
 
-    txtMessage = new QPlainTextEdit(this);
+    txtMessage = new platform::TextBox(this);
     txtMessage->setFont(gameFont(QStringLiteral("Small Fonts"), 6.75, false));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette chat = txtMessage->palette();
