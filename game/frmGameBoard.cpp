@@ -46,6 +46,7 @@ frmGameBoard::frmGameBoard(platform::EventPump& pump)
       tmrButtonBar(pump, 500), tmrReadMessage(pump, 500), tmrEndRound(pump, 6000), tmrTestConnection(pump, 6000)
 {
     setObjectName(QStringLiteral("frmGameBoard"));
+    setMinimiseButton(true);
     imlTiles = platform::PictureList::load(QStringLiteral(":/pictures/tiles"), 21, kTileNames);
     imlButtonBar = platform::PictureList::load(QStringLiteral(":/pictures/buttonbar"), 20);
     QPalette grey = palette();

@@ -15,6 +15,11 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
                    | Qt::WindowCloseButtonHint);
 }
 
+void Form::setMinimiseButton(bool shown)
+{
+    setWindowFlag(Qt::WindowMinimizeButtonHint, shown);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     open_ = true;

@@ -26,6 +26,10 @@ public:
     bool isOpen() const { return open_; }
     void endSilently();
 
+    // Fixed single border: a minimise button beside the close box (never a
+    // maximise button). Set before the window first shows.
+    void setMinimiseButton(bool shown);
+
     // The outer size in twips, as the window's frame would measure it.
     void setOuterSizeTwips(int widthTwips, int heightTwips);
     int outerHeightTwips() const { return outerHeightTwips_; }

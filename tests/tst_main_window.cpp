@@ -1,6 +1,10 @@
 // The main window at start-up and shut-down, the board and its covering.
+#include "game/frmNameEntry.h"
 #include "link/LinkControls.h"
 #include "platform/MediaControl.h"
+#include "records/frmAbout.h"
+#include "records/frmHighScores.h"
+#include "records/frmPreferences.h"
 #include "support/TestProgram.h"
 
 #include <QNetworkDatagram>
@@ -25,6 +29,8 @@ private slots:
     void unloadStopsSoundAndEndsProgram();
     void unloadClosesMusicSendsQuitThenStopsSound_data();
     void unloadClosesMusicSendsQuitThenStopsSound();
+    void onlyTheMainWindowCanBeMinimised_data();
+    void onlyTheMainWindowCanBeMinimised();
 };
 
 void MainWindow::defaultsComeBeforeTheBoard()
@@ -255,6 +261,43 @@ void MainWindow::unloadClosesMusicSendsQuitThenStopsSound()
     while (peer.hasPendingDatagrams())
         got << QString::fromLatin1(peer.receiveDatagram().data());
     QCOMPARE(got, received);
+}
+
+void MainWindow::onlyTheMainWindowCanBeMinimised_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("main window") << QStringLiteral("frmGameBoard") << true;
+    QTest::newRow("name window") << QStringLiteral("frmNameEntry") << false;
+    QTest::newRow("high-score window") << QStringLiteral("frmHighScores") << false;
+    QTest::newRow("preferences") << QStringLiteral("frmPreferences") << false;
+    QTest::newRow("about box") << QStringLiteral("frmAbout") << false;
+}
+
+void MainWindow::onlyTheMainWindowCanBeMinimised()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimise);
+    platform::VirtualEventPump pump;
+    TestProgram p(pump);
+    std::unique_ptr<platform::Form> other;
+    if (window == QStringLiteral("frmNameEntry"))
+        other = std::make_unique<frmNameEntry>();
+    else if (window == QStringLiteral("frmHighScores"))
+        other = std::make_unique<frmHighScores>(*p, &p.board());
+    else if (window == QStringLiteral("frmPreferences"))
+        other = std::make_unique<frmPreferences>(&p.board());
+    else if (window == QStringLiteral("frmAbout"))
+        other = std::make_unique<frmAbout>(&p.board());
+    const platform::Form& form = other ? *other : p.board();
+    const Qt::WindowFlags flags = form.windowFlags();
+    // A fixed single border: title, system menu and close box, never maximised.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
 }
 
 QTEST_MAIN(MainWindow)
