@@ -25,9 +25,10 @@ int main(int argc, char* argv[])
         QApplication::applicationDirPath(),
         arguments.join(QLatin1Char(' ')),
         [&pump] {
-            // Closed from inside a wait (a pause, a modal window), the handler
-            // that waited must not go on: the program ends here. Nothing is left
-            // to save, and the sound has already been stopped.
+            // Closed from inside a wait (a pause, a modal window, a pass over
+            // pending events in a handler), the handler that waited must not go
+            // on: the program ends here. Nothing is left to save, and the sound
+            // has already been stopped.
             if (pump.waitDepth() > 0) {
                 std::fflush(nullptr);
                 std::_Exit(0);

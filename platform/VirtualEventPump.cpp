@@ -96,6 +96,12 @@ void VirtualEventPump::after(double seconds, std::function<void()> fn)
 
 void VirtualEventPump::processPendingEventsOnce()
 {
+    const WaitScope scope(*this);
+    drainPendingEvents();
+}
+
+void VirtualEventPump::drainPendingEvents()
+{
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -126,7 +132,7 @@ void VirtualEventPump::fireNextDue(std::int64_t upTo)
 
 void VirtualEventPump::waitForEvents(double remainingSeconds)
 {
-    processPendingEventsOnce();
+    drainPendingEvents();
     const std::int64_t deadline = clock_.nowMicros() + toMicros(remainingSeconds);
     const bool anyDue = std::any_of(scheduled_.begin(), scheduled_.end(),
                                     [&](const Scheduled* s) { return s->active && s->due <= deadline; });
@@ -139,7 +145,7 @@ void VirtualEventPump::waitForEvents(double remainingSeconds)
 bool VirtualEventPump::runUntil(const std::function<bool()>& done, double maxSeconds)
 {
     const std::int64_t deadline = clock_.nowMicros() + toMicros(maxSeconds);
-    processPendingEventsOnce();
+    drainPendingEvents();
     while (!done()) {
         if (clock_.nowMicros() >= deadline)
             return false;
@@ -183,6 +189,7 @@ void VirtualEventPump::runModal(Form& window)
 
 void VirtualEventPump::messageBox(QWidget* parent, const QString& title, const QString& text)
 {
+    const WaitScope scope(*this);
     messageBoxes_.push_back({title, text});
     modalsShown_ << QStringLiteral("MessageBox");
     Responder responder = takeResponder(QStringLiteral("MessageBox"));

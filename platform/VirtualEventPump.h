@@ -60,6 +60,7 @@ protected:
 
 private:
     Responder takeResponder(const QString& name);
+    void drainPendingEvents();
     void fireNextDue(std::int64_t upTo);
 
     VirtualClock clock_;

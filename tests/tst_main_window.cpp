@@ -2,13 +2,16 @@
 #include "game/frmNameEntry.h"
 #include "link/LinkControls.h"
 #include "platform/MediaControl.h"
+#include "records/RecordsControls.h"
 #include "records/frmAbout.h"
 #include "records/frmHighScores.h"
 #include "records/frmPreferences.h"
 #include "support/TestProgram.h"
 
+#include <QCloseEvent>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QWindow>
 
 #include <QtTest>
 
@@ -29,6 +32,8 @@ private slots:
     void unloadStopsSoundAndEndsProgram();
     void unloadClosesMusicSendsQuitThenStopsSound_data();
     void unloadClosesMusicSendsQuitThenStopsSound();
+    void everyCloseEndsTheProgram_data();
+    void everyCloseEndsTheProgram();
     void onlyTheMainWindowCanBeMinimised_data();
     void onlyTheMainWindowCanBeMinimised();
 };
@@ -261,6 +266,83 @@ void MainWindow::unloadClosesMusicSendsQuitThenStopsSound()
     while (peer.hasPendingDatagrams())
         got << QString::fromLatin1(peer.receiveDatagram().data());
     QCOMPARE(got, received);
+}
+
+namespace {
+
+// The close box, as the window system delivers a click on it.
+void pressCloseBox(QWidget& window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+enum class CloseWhen { AtRest, QueuedBehindAClick, InAPause, Minimised, Hidden, AboutBoxOpen };
+
+} // namespace
+
+void MainWindow::everyCloseEndsTheProgram_data()
+{
+    QTest::addColumn<CloseWhen>("when");
+    // Whether the close reached the program inside a wait: the real program
+    // then ends on the spot, as the handler that waited must not go on.
+    QTest::addColumn<bool>("insideAWait");
+    QTest::newRow("at rest") << CloseWhen::AtRest << false;
+    // The click's sound lets pending events through, the queued close among them.
+    QTest::newRow("queued behind a click") << CloseWhen::QueuedBehindAClick << true;
+    QTest::newRow("in a pause") << CloseWhen::InAPause << true;
+    QTest::newRow("minimised") << CloseWhen::Minimised << false;
+    QTest::newRow("hidden") << CloseWhen::Hidden << false;
+    QTest::newRow("about box open") << CloseWhen::AboutBoxOpen << false;
+}
+
+void MainWindow::everyCloseEndsTheProgram()
+{
+    QFETCH(CloseWhen, when);
+    QFETCH(bool, insideAWait);
+    platform::VirtualEventPump pump;
+    int waitsAtEnd = -1;
+    TestProgram p(pump, {}, [&](Services& s) {
+        s.onProgramEnd = [&pump, &waitsAtEnd, counted = s.onProgramEnd] {
+            counted();
+            waitsAtEnd = pump.waitDepth();
+        };
+    });
+    p->start();
+    frmGameBoard& f = p.board();
+    switch (when) {
+    case CloseWhen::AtRest:
+        pressCloseBox(f);
+        break;
+    case CloseWhen::QueuedBehindAClick:
+        QCoreApplication::postEvent(f.windowHandle(), new QCloseEvent);
+        QTest::mouseClick(f.cmdAboutBox, Qt::LeftButton);
+        break;
+    case CloseWhen::InAPause:
+        pump.after(0.5, [&f] { pressCloseBox(f); });
+        p->Pause(1.0f);
+        break;
+    case CloseWhen::Minimised:
+        f.showMinimized();
+        QCoreApplication::processEvents();
+        pressCloseBox(f);
+        break;
+    case CloseWhen::Hidden:
+        f.hide();
+        f.close();
+        break;
+    case CloseWhen::AboutBoxOpen:
+        QTest::mouseClick(f.cmdAboutBox, Qt::LeftButton);
+        QVERIFY(p->records().about->isVisible());
+        pressCloseBox(f);
+        QVERIFY(!p->records().about || !p->records().about->isVisible());
+        break;
+    }
+    QVERIFY(p->ended());
+    QCOMPARE(p.endCount, 1);
+    QCOMPARE(waitsAtEnd > 0, insideAWait);
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.tmrRound.Enabled());
 }
 
 void MainWindow::onlyTheMainWindowCanBeMinimised_data()
