@@ -46,6 +46,7 @@ frmGameBoard::frmGameBoard(platform::EventPump& pump)
       tmrButtonBar(pump, 500), tmrReadMessage(pump, 500), tmrEndRound(pump, 6000), tmrTestConnection(pump, 6000)
 {
     setObjectName(QStringLiteral("frmGameBoard"));
+    setMinimiseButton(true);
     imlTiles = platform::PictureList::load(QStringLiteral(":/pictures/tiles"), 21, kTileNames);
     imlButtonBar = platform::PictureList::load(QStringLiteral(":/pictures/buttonbar"), 20);
     QPalette grey = palette();
@@ -144,7 +145,7 @@ void frmGameBoard::buildControls()
     cmdIpAddress = makeButton(this, QStringLiteral("&View Your  IP Address"), bookmanBold);
     placeTwips(*cmdIpAddress, 5925, 5325, 1215, 495);
 
-    txtMessage = new QPlainTextEdit(this);
+    txtMessage = new platform::TextBox(this);
     txtMessage->setFont(gameFont(QStringLiteral("Small Fonts"), 6.75, false));
     txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette chat = txtMessage->palette();

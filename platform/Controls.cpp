@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -113,6 +114,14 @@ void Button::paintEvent(QPaintEvent*)
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
     painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(), isEnabled(),
                          text(), QPalette::ButtonText);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source)
+{
+    // Qt 6.4 takes the first format of what is pasted without asking whether
+    // there is one, and an empty X clipboard offers none: a crash, not a no-op.
+    if (source && !source->formats().isEmpty())
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace platform

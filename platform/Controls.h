@@ -64,9 +64,21 @@ private:
 
 } // namespace platform
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace platform {
+
+// A text box of several lines. A paste of nothing (an empty clipboard) leaves
+// it as it was.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+};
 
 // A push button whose caption wraps onto a second line when it is too long for
 // one; text() stays the caption as given.

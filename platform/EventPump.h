@@ -34,7 +34,8 @@ public:
     // Handles events until `done` holds or `seconds` have passed; true when it held.
     bool waitUntil(const std::function<bool()>& done, float seconds);
 
-    // One non-blocking pass over the pending events.
+    // One non-blocking pass over the pending events. It counts as a wait: a
+    // handler that lets events through may see the program closed meanwhile.
     virtual void processPendingEventsOnce() = 0;
 
     // Shows `window` modally and returns once it has closed.
@@ -45,7 +46,8 @@ public:
 
     virtual std::unique_ptr<TimerBackend> makeTimerBackend(Timer& timer) = 0;
 
-    // How many pauses and modal windows are waiting on the stack right now.
+    // How many pauses, modal windows and passes over pending events are
+    // waiting on the stack right now.
     int waitDepth() const { return waitDepth_; }
 
 protected:

@@ -15,10 +15,60 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
                    | Qt::WindowCloseButtonHint);
 }
 
+void Form::setMinimiseButton(bool shown)
+{
+    setWindowFlag(Qt::WindowMinimizeButtonHint, shown);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     open_ = true;
+    // Controls may have been placed after the window took its size.
+    keepFocusInSight();
     QWidget::showEvent(event);
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    keepFocusInSight();
+    QWidget::resizeEvent(event);
+}
+
+bool Form::isInSight(const QWidget& control) const
+{
+    // Clipped by every box it lies in, up to the window.
+    QRect area = control.rect();
+    for (const QWidget* widget = &control; widget != this; widget = widget->parentWidget()) {
+        const QWidget* box = widget->parentWidget();
+        if (!box || widget->isWindow())
+            return false;
+        area = area.translated(widget->pos()) & box->rect();
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void Form::keepFocusInSight()
+{
+    std::erase_if(outOfSight_, [this](const auto& entry) {
+        if (!entry.first)
+            return true;
+        if (!isInSight(*entry.first))
+            return false;
+        entry.first->setFocusPolicy(entry.second);
+        return true;
+    });
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() != this || control->focusPolicy() == Qt::NoFocus || isInSight(*control))
+            continue;
+        outOfSight_.emplace_back(control, control->focusPolicy());
+        control->setFocusPolicy(Qt::NoFocus);
+        if (QWidget* focus = focusWidget(); focus && (focus == control || control->isAncestorOf(focus))) {
+            focus->clearFocus();
+            focusNextChild();
+        }
+    }
 }
 
 void Form::closeEvent(QCloseEvent* event)

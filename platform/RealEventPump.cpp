@@ -37,6 +37,7 @@ private:
 
 void RealEventPump::processPendingEventsOnce()
 {
+    const WaitScope scope(*this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -112,6 +112,7 @@ void VirtualEventPump::after(double seconds, std::function<void()> fn)
 
 void VirtualEventPump::processPendingEventsOnce()
 {
+    const WaitScope scope(*this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -181,14 +182,28 @@ void VirtualEventPump::expectModal(const QString& objectName, Responder responde
     responders_.emplace_back(objectName, std::move(responder));
 }
 
-VirtualEventPump::Responder VirtualEventPump::takeResponder(const QString& name)
+VirtualEventPump::Responder VirtualEventPump::takeResponder(const QString& name, bool& fallback)
 {
     auto it = std::find_if(responders_.begin(), responders_.end(), [&](const auto& r) { return r.first == name; });
-    if (it == responders_.end())
-        qFatal("Modal window '%s' opened, but no test responder expects it", qPrintable(name));
+    fallback = it == responders_.end();
+    if (fallback) {
+        if (!fallback_)
+            qFatal("Modal window '%s' opened, but no test responder expects it", qPrintable(name));
+        return fallback_;
+    }
     Responder responder = std::move(it->second);
     responders_.erase(it);
     return responder;
+}
+
+void VirtualEventPump::waitWhileOpen(const std::function<bool()>& open, const QString& name)
+{
+    const std::int64_t limit = clock_.nowMicros() + toMicros(kModalLimitSeconds);
+    while (open()) {
+        if (clock_.nowMicros() >= limit)
+            qFatal("Modal window '%s' never closed", qPrintable(name));
+        waitForEvents(static_cast<double>(limit - clock_.nowMicros()) / 1e6);
+    }
 }
 
 void VirtualEventPump::runModal(Form& window)
@@ -196,29 +211,33 @@ void VirtualEventPump::runModal(Form& window)
     const WaitScope scope(*this);
     const QString name = window.objectName();
     modalsShown_ << name;
-    Responder responder = takeResponder(name);
+    bool fallback = false;
+    Responder responder = takeResponder(name, fallback);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     if (responder)
         responder(window);
-    const std::int64_t limit = clock_.nowMicros() + toMicros(kModalLimitSeconds);
-    while (window.isOpen()) {
-        if (clock_.nowMicros() >= limit)
-            qFatal("Modal window '%s' never closed", qPrintable(name));
-        waitForEvents(static_cast<double>(limit - clock_.nowMicros()) / 1e6);
-    }
+    waitWhileOpen([&window] { return window.isOpen(); }, name);
 }
 
 void VirtualEventPump::messageBox(QWidget* parent, const QString& title, const QString& text)
 {
+    const WaitScope scope(*this);
+    const QString name = QStringLiteral("MessageBox");
     messageBoxes_.push_back({title, text});
-    modalsShown_ << QStringLiteral("MessageBox");
-    Responder responder = takeResponder(QStringLiteral("MessageBox"));
+    modalsShown_ << name;
+    bool fallback = false;
+    Responder responder = takeResponder(name, fallback);
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setObjectName(name);
+    box.setWindowModality(Qt::ApplicationModal);
     box.show();
     if (responder)
         responder(box);
+    // A test's responder has acted once it returns; the fallback's box stays
+    // up until its OK, its close box or its keys close it.
+    if (fallback)
+        waitWhileOpen([&box] { return box.isVisible(); }, name);
     box.close();
 }
 

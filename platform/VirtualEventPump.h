@@ -34,8 +34,13 @@ public:
     std::unique_ptr<TimerBackend> makeTimerBackend(Timer& timer) override;
 
     // The next modal window named `objectName` ("MessageBox" for message
-    // boxes) is handed to `responder`. A modal window nobody expects aborts.
+    // boxes) is handed to `responder`. A modal window nobody expects aborts,
+    // unless there is a fallback.
     void expectModal(const QString& objectName, Responder responder);
+    // Every modal window or message box that no responder expects is handed to
+    // `fallback` once it shows; it then stays open, with events handled and
+    // time passing, until something closes it. An empty one restores the abort.
+    void setModalFallback(Responder fallback) { fallback_ = std::move(fallback); }
     int pendingExpectations() const { return static_cast<int>(responders_.size()); }
     const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
     QStringList modalsShown() const { return modalsShown_; }
@@ -64,13 +69,16 @@ private:
     // Runs what handlers posted while they ran, and what that posted in turn,
     // before time moves on.
     void drainPendingEvents();
-    Responder takeResponder(const QString& name);
+    // The responder for `name`; the fallback, if any, when no test expects it.
+    Responder takeResponder(const QString& name, bool& fallback);
     void fireNextDue(std::int64_t upTo);
+    void waitWhileOpen(const std::function<bool()>& open, const QString& name);
 
     VirtualClock clock_;
     std::vector<Scheduled*> scheduled_;
     std::uint64_t sequence_ = 0;
     std::deque<std::pair<QString, Responder>> responders_;
+    Responder fallback_;
     std::vector<MessageBoxRecord> messageBoxes_;
     QStringList modalsShown_;
     std::vector<std::unique_ptr<Scheduled>> oneShots_;

@@ -1,10 +1,17 @@
 // The main window at start-up and shut-down, the board and its covering.
+#include "game/frmNameEntry.h"
 #include "link/LinkControls.h"
 #include "platform/MediaControl.h"
+#include "records/RecordsControls.h"
+#include "records/frmAbout.h"
+#include "records/frmHighScores.h"
+#include "records/frmPreferences.h"
 #include "support/TestProgram.h"
 
+#include <QCloseEvent>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QWindow>
 
 #include <QtTest>
 
@@ -25,6 +32,10 @@ private slots:
     void unloadStopsSoundAndEndsProgram();
     void unloadClosesMusicSendsQuitThenStopsSound_data();
     void unloadClosesMusicSendsQuitThenStopsSound();
+    void everyCloseEndsTheProgram_data();
+    void everyCloseEndsTheProgram();
+    void onlyTheMainWindowCanBeMinimised_data();
+    void onlyTheMainWindowCanBeMinimised();
 };
 
 void MainWindow::defaultsComeBeforeTheBoard()
@@ -255,6 +266,120 @@ void MainWindow::unloadClosesMusicSendsQuitThenStopsSound()
     while (peer.hasPendingDatagrams())
         got << QString::fromLatin1(peer.receiveDatagram().data());
     QCOMPARE(got, received);
+}
+
+namespace {
+
+// The close box, as the window system delivers a click on it.
+void pressCloseBox(QWidget& window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+enum class CloseWhen { AtRest, QueuedBehindAClick, InAPause, Minimised, Hidden, AboutBoxOpen };
+
+} // namespace
+
+void MainWindow::everyCloseEndsTheProgram_data()
+{
+    QTest::addColumn<CloseWhen>("when");
+    // Whether the close reached the program inside a wait: the real program
+    // then ends on the spot, as the handler that waited must not go on.
+    QTest::addColumn<bool>("insideAWait");
+    QTest::newRow("at rest") << CloseWhen::AtRest << false;
+    // The click's sound lets pending events through, the queued close among them.
+    QTest::newRow("queued behind a click") << CloseWhen::QueuedBehindAClick << true;
+    QTest::newRow("in a pause") << CloseWhen::InAPause << true;
+    QTest::newRow("minimised") << CloseWhen::Minimised << false;
+    QTest::newRow("hidden") << CloseWhen::Hidden << false;
+    QTest::newRow("about box open") << CloseWhen::AboutBoxOpen << false;
+}
+
+void MainWindow::everyCloseEndsTheProgram()
+{
+    QFETCH(CloseWhen, when);
+    QFETCH(bool, insideAWait);
+    platform::VirtualEventPump pump;
+    int waitsAtEnd = -1;
+    TestProgram p(pump, {}, [&](Services& s) {
+        s.onProgramEnd = [&pump, &waitsAtEnd, counted = s.onProgramEnd] {
+            counted();
+            waitsAtEnd = pump.waitDepth();
+        };
+    });
+    p->start();
+    frmGameBoard& f = p.board();
+    switch (when) {
+    case CloseWhen::AtRest:
+        pressCloseBox(f);
+        break;
+    case CloseWhen::QueuedBehindAClick:
+        QCoreApplication::postEvent(f.windowHandle(), new QCloseEvent);
+        QTest::mouseClick(f.cmdAboutBox, Qt::LeftButton);
+        break;
+    case CloseWhen::InAPause:
+        pump.after(0.5, [&f] { pressCloseBox(f); });
+        QVERIFY(p->Pause(1.0f).programEnded());
+        break;
+    case CloseWhen::Minimised:
+        f.showMinimized();
+        QCoreApplication::processEvents();
+        pressCloseBox(f);
+        break;
+    case CloseWhen::Hidden:
+        f.hide();
+        f.close();
+        break;
+    case CloseWhen::AboutBoxOpen:
+        QTest::mouseClick(f.cmdAboutBox, Qt::LeftButton);
+        QVERIFY(p->records().about->isVisible());
+        pressCloseBox(f);
+        QVERIFY(!p->records().about || !p->records().about->isVisible());
+        break;
+    }
+    QVERIFY(p->ended());
+    QCOMPARE(p.endCount, 1);
+    QCOMPARE(waitsAtEnd > 0, insideAWait);
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.tmrRound.Enabled());
+}
+
+void MainWindow::onlyTheMainWindowCanBeMinimised_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("minimise");
+    QTest::newRow("main window") << QStringLiteral("frmGameBoard") << true;
+    QTest::newRow("name window") << QStringLiteral("frmNameEntry") << false;
+    QTest::newRow("high-score window") << QStringLiteral("frmHighScores") << false;
+    QTest::newRow("preferences") << QStringLiteral("frmPreferences") << false;
+    QTest::newRow("about box") << QStringLiteral("frmAbout") << false;
+}
+
+void MainWindow::onlyTheMainWindowCanBeMinimised()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, minimise);
+    platform::VirtualEventPump pump;
+    TestProgram p(pump);
+    std::unique_ptr<platform::Form> other;
+    if (window == QStringLiteral("frmNameEntry"))
+        other = std::make_unique<frmNameEntry>();
+    else if (window == QStringLiteral("frmHighScores"))
+        other = std::make_unique<frmHighScores>(*p, &p.board());
+    else if (window == QStringLiteral("frmPreferences"))
+        other = std::make_unique<frmPreferences>(&p.board());
+    else if (window == QStringLiteral("frmAbout"))
+        other = std::make_unique<frmAbout>(&p.board());
+    const platform::Form& form = other ? *other : p.board();
+    const Qt::WindowFlags flags = form.windowFlags();
+    // A fixed single border: title, system menu and close box, never maximised.
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
 }
 
 QTEST_MAIN(MainWindow)
