@@ -151,6 +151,8 @@ void frmGameBoard::buildControls()
     QPalette chat = txtMessage->palette();
     chat.setColor(QPalette::Base, QColor(192, 192, 192));
     txtMessage->setPalette(chat);
+    // As in any text box of a window, Tab moves on to the next control.
+    txtMessage->setTabChangesFocus(true);
     txtMessage->installEventFilter(this);
     placeTwips(*txtMessage, 120, 6000, 4500, 495);
     cmdReadMessage = makeButton(this, QStringLiteral("Read/Clear Message"), bookmanBold);
