@@ -1,5 +1,6 @@
 // The lost-player window: why it opens, what it shows, and what each choice
 // does to the game, against a peer that the test plays.
+#include "game/frmNameEntry.h"
 #include "link/LinkControls.h"
 #include "records/SoundEffects.h"
 #include "support/ScriptedPeer.h"
@@ -129,6 +130,7 @@ private slots:
     void reconnectThatIsAnsweredKeepsTheLink();
     void quitDuringOwnRoundLetsThatRoundPlayOn_data();
     void quitDuringOwnRoundLetsThatRoundPlayOn();
+    void dropWhileOwnFirstDealAsksTheNameDealsOnce();
     void quitAfterTheGameIsOverIsIgnored();
     void reasonThatComesWhileTheWindowIsOpenIsShownInIt_data();
     void reasonThatComesWhileTheWindowIsOpenIsShownInIt();
@@ -504,6 +506,44 @@ void LostPlayer::quitDuringOwnRoundLetsThatRoundPlayOn()
     fx.run(30.0);
     QCOMPARE(windowsShown(fx), 1);
     QCOMPARE(fx.network.sent(), datagramsAtQuit);
+}
+
+void LostPlayer::dropWhileOwnFirstDealAsksTheNameDealsOnce()
+{
+    ScriptedPeer fx;
+    QVERIFY(fx.linkAsSlave());
+    GameState& g = fx.g();
+    const double c = fx.pump.nowSeconds();
+    // A connection test that the master does not answer...
+    clickTest(fx);
+    // ...while the master's turn-over makes this computer deal its first
+    // round, whose name window is still open when the test fails at 18 s.
+    fx.pump.expectModal(QStringLiteral("frmNameEntry"), [&](QWidget& window) {
+        auto& w = static_cast<frmNameEntry&>(window);
+        fx.pump.after(c + 20.0 - fx.pump.nowSeconds(), [&] {
+            w.txtNameEntry->setText(QStringLiteral("Bob"));
+            QTest::mouseClick(w.cmdNameEntry, Qt::LeftButton);
+        });
+    });
+    fx.driver().answerName(QStringLiteral("Bob")); // a second name window, should one open
+    LostWindowSeen seen;
+    fx.expectLostWindow(seen);
+    fx.run(1.0);
+    fx.send(QStringLiteral("21231"));
+    fx.runUntilTime(c, 21.0);
+    QCOMPARE(seen.opened, 1);
+    QVERIFY(sameTime(seen.at, c + 18.0));
+    CHECK(expectDropped(fx));
+    QCOMPARE(g.gName2, QStringLiteral("Bob"));
+    QVERIFY(fx.board().cmdBeginRound->isVisible());
+    // The deal under way goes on once the name is in; the drop deals nothing more.
+    QEXPECT_FAIL("", "the drop deals while the deal of this computer's round waits in its name window: game/Deal.cpp "
+                     "marks the round under way only after the name window", Continue);
+    QCOMPARE(int(fx.pump.modalsShown().count(QStringLiteral("frmNameEntry"))), 1);
+    const auto tiles =
+        std::count_if(g.gPieces.begin(), g.gPieces.end(), [](const PieceRecord& r) { return r.Kind != NoTile; });
+    QEXPECT_FAIL("", "two deals on one board", Continue);
+    QCOMPARE(int(tiles), 2 * g.gPairsLeft);
 }
 
 void LostPlayer::quitAfterTheGameIsOverIsIgnored()
