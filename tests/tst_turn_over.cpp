@@ -107,6 +107,7 @@ private slots:
     void acknowledgementAfterAResendLeavesItsText();
     void acknowledgementDuringTheResendsSound_data();
     void acknowledgementDuringTheResendsSound();
+    void acknowledgementWhileTheLostWindowIsOpenLeavesTheChoiceOpen();
 
     // The side that takes the turn.
     void requestIsAcknowledgedBeforeAnyMessageOfTheDeal_data();
@@ -315,6 +316,44 @@ void TurnOver::acknowledgementDuringTheResendsSound()
     fx.runUntilTime(t0, 18.1);
     QCOMPARE(seen.opened, 1);
     QVERIFY(sameTime(seen.at, t0 + 18.0));
+}
+
+void TurnOver::acknowledgementWhileTheLostWindowIsOpenLeavesTheChoiceOpen()
+{
+    ScriptedPeer fx;
+    CHECK(masterAwaitingAcknowledgement(fx));
+    const double t0 = fx.pump.nowSeconds();
+    frmGameBoard& board = fx.board();
+    struct Meanwhile {
+        bool open = false;
+        bool buttonEnabled = false;
+        bool waiting = true;
+        QStringList sent;
+    } meanwhile;
+    double closedAt = -1.0;
+    // The window opens at 18 s; the late acknowledgement and a link test come at 19 s.
+    fx.pump.expectModal(QStringLiteral("frmDeadPlayer"), [&](QWidget& window) {
+        auto& w = static_cast<frmDeadPlayer&>(window);
+        fx.takeSent();
+        fx.pump.after(1.0, [&] {
+            fx.send(QStringLiteral("2122"));
+            fx.send(QStringLiteral("241"));
+        });
+        fx.pump.after(2.0, [&] {
+            const qz::test::ClosesOnExit closer(w);
+            meanwhile = {w.isOpen(), board.cmdTestConnection->isEnabled(), board.tmrEndRound.Enabled(), fx.takeSent()};
+            closedAt = fx.pump.nowSeconds();
+            QTest::mouseClick(w.cmdDrop, Qt::LeftButton);
+        });
+    });
+    fx.runUntilTime(t0, 21.0);
+    QVERIFY(meanwhile.open);
+    QVERIFY(meanwhile.buttonEnabled);
+    QVERIFY(!meanwhile.waiting);
+    QCOMPARE(meanwhile.sent, QStringList{QStringLiteral("242")});
+    QVERIFY(sameTime(closedAt, t0 + 20.0));
+    // The player's choice stands: the drop.
+    QCOMPARE(fx.g().gGameType, GameTypeLocal);
 }
 
 void TurnOver::requestIsAcknowledgedBeforeAnyMessageOfTheDeal_data()
