@@ -428,6 +428,8 @@ void ChatAndAddress::reachableAddress_data()
                                                                     << "172.16.4.4";
     QTest::newRow("a loopback interface passed over") << QStringList{"127.0.1.1"}
                                                       << QStringList{"127.0.0.1", "::1", "10.2.2.2"} << "10.2.2.2";
+    QTest::newRow("the unspecified address passed over")
+        << QStringList{"0.0.0.0"} << QStringList{"0.0.0.0", "10.3.3.3"} << "10.3.3.3";
     QTest::newRow("nothing reachable") << QStringList{"127.0.1.1", "::1"} << QStringList{"127.0.0.1"} << "0.0.0.0";
     QTest::newRow("nothing at all") << QStringList{} << QStringList{} << "0.0.0.0";
 }
