@@ -1,8 +1,6 @@
 #pragma once
 
-// One program linked over the in-memory network to a peer that the test
-// plays by hand: a bare port that records every datagram the program sends
-// and sends the program whatever the test says. Header only.
+// Link tests against a peer that the test plays by hand. Header only.
 #include "support/GameDriver.h"
 #include "support/LinkDriver.h"
 #include "support/TestProgram.h"
@@ -54,6 +52,9 @@ struct LostWindowSeen {
     std::size_t soundsAtOpen = 0;
 };
 
+// One program on the in-memory network, on port 1, and on port 2 a bare
+// endpoint in place of the other computer: it records every datagram the
+// program sends and sends the program whatever the test says.
 class ScriptedPeer {
 public:
     static constexpr quint16 kProgramPort = 1;
