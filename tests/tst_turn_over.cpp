@@ -505,7 +505,7 @@ void TurnOver::lateRepeatAfterTheRoundEndedDealsAgain()
     fx.settle();
     QCOMPARE(g.gCurrentPlayer, 1);
 
-    // A copy of the old request that the network held back: taken as the Part's receiver takes any request.
+    // A copy of the old request that the network held back: taken as any request is.
     fx.send(QStringLiteral("21231"));
     fx.settle();
     const QStringList sent = fx.takeSent();
