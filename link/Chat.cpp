@@ -5,18 +5,25 @@
 #include "platform/KeyCodes.h"
 #include "records/SoundEffects.h"
 
+#include <QTextDocument>
+
 namespace qz {
 
 namespace {
 
 const QString kReadMessage = QStringLiteral("Read/Clear Message");
 
-// The box breaks its lines with LF; the wire and the pending text with CR LF.
-QString toWireLines(QString text)
+// The box's text as typed, its line breaks as CR LF. Not toPlainText():
+// that turns no-break spaces into blanks.
+QString wireText(const QPlainTextEdit& box)
 {
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QString text = box.document()->toRawText();
+    for (const QChar lineBreak : {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        text.replace(lineBreak, QStringLiteral("\r\n"));
+    return text;
 }
 
+// The wire and the pending text break lines with CR LF; the box with LF.
 QString toBoxLines(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -29,7 +36,7 @@ void Program::MessageKeyDown(int keyCode)
     if (keyCode != platform::kKeyEnter)
         return;
     QPlainTextEdit& box = *frmBoard_->txtMessage;
-    send().chat(toWireLines(box.toPlainText()));
+    send().chat(wireText(box));
     // The Enter itself then reaches the box as a line break of the next text.
     box.clear();
 }

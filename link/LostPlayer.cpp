@@ -120,7 +120,8 @@ AfterWait Program::ShowLostPlayerWindow()
     QObject::connect(window.cmdRestore, &QPushButton::clicked, this,
                      [this, pointer] { choiceClick(*this, pointer, false); });
     window.setUnloadHandler([this, &window] {
-        if (window.mDropOpponent)
+        // An opponent who quit while the reconnect was being chosen cannot be reconnected.
+        if (window.mDropOpponent || g.gLostReason == 2)
             dropOpponent(*this);
         else
             reconnect(*this);

@@ -95,7 +95,9 @@ void Program::SendConnectionTest()
 {
     frmGameBoard& f = *frmBoard_;
     if (g.gTestTries == 0) {
-        if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+        // Without a link there is nobody to test: after a drop the button can
+        // still be clicked, and its test would end in the lost-player window.
+        if (!link_->udpConnect.Active() || PlaySoundEffect(Sfx::SoftPop).linkChanged())
             return;
         f.lblButtonBar->setCaption(QStringLiteral("Testing Your Connection"));
     }

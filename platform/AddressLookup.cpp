@@ -9,9 +9,11 @@ namespace platform {
 
 namespace {
 
+// 0.0.0.0 is what a lookup reports for no address: it names no computer.
 bool reachableIPv4(const QHostAddress& address)
 {
-    return address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback();
+    return address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()
+        && address != QHostAddress(QHostAddress::AnyIPv4);
 }
 
 class SystemResolver final : public HostResolver {

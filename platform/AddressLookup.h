@@ -23,7 +23,8 @@ public:
 HostResolver& systemResolver();
 
 // The address another computer can reach: the first IPv4 address of the host
-// name that is not a loopback one, else the first of an interface, else "0.0.0.0".
+// name that is neither a loopback one nor 0.0.0.0, else the first such of an
+// interface, else "0.0.0.0".
 QString reachableAddress(const QList<QHostAddress>& hostAddresses, const QList<QHostAddress>& interfaceAddresses);
 
 // The address-lookup control of the main window: this computer's host name,
