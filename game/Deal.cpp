@@ -23,8 +23,10 @@ AfterWait Program::DealRound()
 
     ClearBoard();
 
-    // False when the program ended in the name window.
+    // False when the program ended in the name window. The round is under way
+    // from here: a drop while the name window waits must not deal a second one.
     const auto pairsAndName = [this](std::int16_t player) {
+        ownRoundUnderWay_ = true;
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;
         g.gPairsLeft = static_cast<std::int16_t>(5 + (round + 3) / 4);
         bool& asked = player == 1 ? g.gNameAsked1 : g.gNameAsked2;
@@ -52,7 +54,6 @@ AfterWait Program::DealRound()
     } else if (!pairsAndName(p)) {
         return since(start);
     }
-    ownRoundUnderWay_ = true;
 
     if (g.gPairsLeft > 10)
         g.gPairsLeft = 10;

@@ -43,7 +43,8 @@ void Program::MessageKeyDown(int keyCode)
 
 void Program::ReceiveChat(const QString& payload)
 {
-    if (PlaySoundEffect(Sfx::Ring).linkChanged())
+    // The text has arrived: it waits to be read whatever ran during the ring.
+    if (PlaySoundEffect(Sfx::Ring).programEnded())
         return;
     g.gPendingMessage += u' ' + payload;
     frmBoard_->tmrReadMessage.setEnabled(true);

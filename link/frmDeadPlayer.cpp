@@ -15,7 +15,7 @@ frmDeadPlayer::frmDeadPlayer(QWidget* parent) : platform::Form(parent)
 {
     setObjectName(QStringLiteral("frmDeadPlayer"));
     setWindowTitle(QStringLiteral(" MIA Screen"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/deadplayer-icon.png")));
     setInnerSizeTwips(kWidthTwips, kHeightTwips);
     background_ = QPixmap(QStringLiteral(":/pictures/deadplayer-bg.png"));
     const QFont bold = gameFont(QStringLiteral("Bookman Old Style"), 8.25, true);

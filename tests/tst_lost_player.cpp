@@ -537,12 +537,9 @@ void LostPlayer::dropWhileOwnFirstDealAsksTheNameDealsOnce()
     QCOMPARE(g.gName2, QStringLiteral("Bob"));
     QVERIFY(fx.board().cmdBeginRound->isVisible());
     // The deal under way goes on once the name is in; the drop deals nothing more.
-    QEXPECT_FAIL("", "the drop deals while the deal of this computer's round waits in its name window: game/Deal.cpp "
-                     "marks the round under way only after the name window", Continue);
     QCOMPARE(int(fx.pump.modalsShown().count(QStringLiteral("frmNameEntry"))), 1);
     const auto tiles =
         std::count_if(g.gPieces.begin(), g.gPieces.end(), [](const PieceRecord& r) { return r.Kind != NoTile; });
-    QEXPECT_FAIL("", "two deals on one board", Continue);
     QCOMPARE(int(tiles), 2 * g.gPairsLeft);
 }
 
