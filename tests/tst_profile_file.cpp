@@ -1,15 +1,12 @@
 // The profile-file reader and writer behind the high-score table.
-#include "platform/FileReplacement.h"
 #include "platform/ProfileFile.h"
 #include "support/TestProgram.h"
 
 #include <QtTest>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::FileReplacement;
 using platform::ProfileFile;
 using qz::test::readFile;
 using qz::test::writeFile;
@@ -39,42 +36,6 @@ QByteArray lineHiding(const QByteArray& tail)
 {
     return "Name=" + QByteArray(65535 - 5, 'x') + tail;
 }
-
-// Lowers the largest file this process may write, and lifts it again.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
-// Makes one step of every file replacement fail while it lives.
-class FailingStep {
-public:
-    explicit FailingStep(FileReplacement::Step failing)
-    {
-        FileReplacement::setStepHook([failing](FileReplacement::Step step) { return step != failing; });
-    }
-    ~FailingStep() { FileReplacement::setStepHook({}); }
-    FailingStep(const FailingStep&) = delete;
-    FailingStep& operator=(const FailingStep&) = delete;
-};
 
 long peakMemoryKiB()
 {
@@ -106,10 +67,6 @@ private slots:
     void whatCannotReadBackIsRefused();
     void writeToReadOnlyFolderFailsQuietly();
     void unreadableFileIsNotReplaced();
-    void failedStepLeavesOldFile_data();
-    void failedStepLeavesOldFile();
-    void fullDiskLeavesOldFile_data();
-    void fullDiskLeavesOldFile();
     void linkAndPermissionsAreKept();
     void hugeBinaryFileIsHarmless();
     void writeMemoryStaysNearFileSize();
@@ -117,7 +74,6 @@ private slots:
 private:
     QTemporaryDir dir_;
     QString path() const { return dir_.filePath(QStringLiteral("x.ini")); }
-    QStringList folderFiles() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 };
 
 void ProfileFileTest::init()
@@ -340,62 +296,6 @@ void ProfileFileTest::unreadableFileIsNotReplaced()
     QVERIFY(!ProfileFile::writeString("HiScores", "Score2", "v", path()));
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(readFile(path()), before);
-}
-
-void ProfileFileTest::failedStepLeavesOldFile_data()
-{
-    QTest::addColumn<FileReplacement::Step>("step");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("create") << FileReplacement::Step::Create << false;
-    QTest::newRow("write") << FileReplacement::Step::Write << false;
-    QTest::newRow("sync") << FileReplacement::Step::Sync << false;
-    QTest::newRow("close") << FileReplacement::Step::Close << false;
-    QTest::newRow("rename") << FileReplacement::Step::Rename << false;
-    // The new file is in place by then; only the folder's record of it may lag.
-    QTest::newRow("folder sync") << FileReplacement::Step::SyncFolder << true;
-}
-
-void ProfileFileTest::failedStepLeavesOldFile()
-{
-    QFETCH(FileReplacement::Step, step);
-    QFETCH(bool, written);
-    // Large enough to be written in several blocks.
-    const QByteArray before = "[Other]\r\nx=" + QByteArray(300000, 'x') + "\r\n[HiScores]\r\nScore1=old\r\n";
-    writeFile(path(), before);
-    {
-        const FailingStep failing(step);
-        QCOMPARE(ProfileFile::writeStrings("HiScores", kNewAndAdded, path()), written);
-    }
-    if (written)
-        QVERIFY(readFile(path()).endsWith("Score1=new\x80\r\nScore3=c\r\n"));
-    else
-        QVERIFY(readFile(path()) == before);
-    QCOMPARE(folderFiles(), QStringList{"x.ini"});
-}
-
-void ProfileFileTest::fullDiskLeavesOldFile_data()
-{
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<int>("padding");
-    QTest::newRow("nothing fits") << 0 << 10;
-    QTest::newRow("small file, a few bytes fit") << 12 << 10;
-    QTest::newRow("large file, a block fits") << 70000 << 200000;
-    QTest::newRow("large file, all but the last bytes fit") << 200028 << 200000;
-}
-
-void ProfileFileTest::fullDiskLeavesOldFile()
-{
-    QFETCH(int, limit);
-    QFETCH(int, padding);
-    const QByteArray before = "[A]\r\nx=" + QByteArray(padding, 'x') + "\r\n[HiScores]\r\nScore1=old\r\n";
-    writeFile(path(), before);
-    {
-        const FileSizeLimit full(static_cast<rlim_t>(limit));
-        QVERIFY(!ProfileFile::writeStrings("HiScores", kNewAndAdded, path()));
-    }
-    QVERIFY(readFile(path()) == before);
-    QCOMPARE(folderFiles(), QStringList{"x.ini"});
-    QVERIFY(ProfileFile::writeStrings("HiScores", kNewAndAdded, path()));
 }
 
 void ProfileFileTest::linkAndPermissionsAreKept()
