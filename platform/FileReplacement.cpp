@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/FileBlocks.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,7 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kBlockBytes = 64 * 1024;
 constexpr int kNameTries = 100;
 
 FileReplacement::StepHook& stepHook()
@@ -107,7 +108,7 @@ bool FileReplacement::write(QByteArrayView bytes)
     if (fd_ < 0 || failed_)
         return false;
     buffer_.append(bytes);
-    if (buffer_.size() >= kBlockBytes && !flushBuffer()) {
+    if (buffer_.size() >= kFileBlockBytes && !flushBuffer()) {
         failed_ = true;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/FileBlocks.h"
 #include "platform/FileReplacement.h"
 #include "platform/ProfileEncoding.h"
 #include "platform/ProfileLineScanner.h"
@@ -12,8 +13,6 @@
 namespace platform {
 
 namespace {
-
-constexpr qint64 kCopyBlockBytes = 64 * 1024;
 
 // The section name when `line` is a "[name]" header.
 std::optional<QString> sectionOf(const QString& line)
@@ -91,6 +90,7 @@ struct Edit {
 struct Survey {
     bool sectionFound = false;
     qint64 insertAt = 0;         // after the section's last non-blank line, or its header
+    qint64 insertAfter = 0;      // where that line begins
     bool insertAfterEnd = false; // that line has its line end
     std::vector<std::optional<ProfileLine>> keyLines; // one per entry
     bool hasLines = false;
@@ -113,6 +113,7 @@ bool survey(QFile& file, const ProfileTextForm& form, const QString& section,
             inSection = !found.sectionFound && sameName(*name, section);
             if (inSection) {
                 found.sectionFound = true;
+                found.insertAfter = line.begin;
                 found.insertAt = line.end;
                 found.insertAfterEnd = line.hasLineEnd();
             }
@@ -120,6 +121,7 @@ bool survey(QFile& file, const ProfileTextForm& form, const QString& section,
         }
         if (!inSection || text.trimmed().isEmpty())
             continue;
+        found.insertAfter = line.begin;
         found.insertAt = line.end;
         found.insertAfterEnd = line.hasLineEnd();
         const auto keyLine = keyOf(text);
@@ -168,10 +170,14 @@ std::vector<Edit> plannedEdits(const ProfileTextForm& form, const QString& secti
     if (!added.isEmpty()) {
         const qint64 at = found.sectionFound ? found.insertAt : found.fileEnd;
         const bool endsOpenLine = found.sectionFound ? !found.insertAfterEnd : found.hasLines && !found.lastHasLineEnd;
+        const bool afterReplaced = found.sectionFound
+            && std::any_of(found.keyLines.begin(), found.keyLines.end(),
+                           [&](const auto& keyLine) { return keyLine && keyLine->begin == found.insertAfter; });
         QByteArray block;
         if (endsOpenLine) {
-            // A last odd byte of a UTF-16 file is made a whole unit, so that what follows stays readable.
-            if ((at - form.markBytes) % profileUnitBytes(form.encoding) != 0)
+            // A last odd byte of a UTF-16 file is made a whole unit, so that what follows stays readable;
+            // a line written anew has whole units already.
+            if (!afterReplaced && (at - form.markBytes) % profileUnitBytes(form.encoding) != 0)
                 block += '\0';
             block += lineEnd;
         }
@@ -189,7 +195,7 @@ bool copyRange(QFile& in, qint64 from, qint64 to, FileReplacement& out)
         return true;
     if (in.pos() != from && !in.seek(from))
         return false;
-    QByteArray block(static_cast<qsizetype>(qMin(kCopyBlockBytes, to - from)), '\0');
+    QByteArray block(static_cast<qsizetype>(qMin<qint64>(kFileBlockBytes, to - from)), '\0');
     for (qint64 left = to - from; left > 0;) {
         const qint64 got = in.read(block.data(), qMin<qint64>(block.size(), left));
         if (got <= 0 || !out.write(QByteArrayView(block.constData(), got)))

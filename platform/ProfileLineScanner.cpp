@@ -1,12 +1,12 @@
 #include "platform/ProfileLineScanner.h"
 
+#include "platform/FileBlocks.h"
+
 #include <QIODevice>
 
 namespace platform {
 
 namespace {
-constexpr qint64 kBlockBytes = 64 * 1024;
-
 bool isLineEnd(char16_t unit)
 {
     return unit == u'\r' || unit == u'\n';
@@ -25,8 +25,8 @@ bool ProfileLineScanner::ensure(qsizetype bytes)
         bufferStart_ += at_;
         at_ = 0;
         const qsizetype had = buffer_.size();
-        buffer_.resize(had + kBlockBytes);
-        const qint64 got = in_.read(buffer_.data() + had, kBlockBytes);
+        buffer_.resize(had + kFileBlockBytes);
+        const qint64 got = in_.read(buffer_.data() + had, kFileBlockBytes);
         buffer_.resize(had + qMax<qint64>(got, 0));
         if (got <= 0) {
             atEnd_ = true;
@@ -57,7 +57,8 @@ bool ProfileLineScanner::next(ProfileLine& line)
         const qsizetype whole = buffer_.size() - (buffer_.size() - at_) % unit_;
         while (runEnd < whole && !isLineEnd(profileUnitAt(encoding_, buffer_, runEnd)))
             runEnd += unit_;
-        const qsizetype room = kProfileLineHeadBytes - line.head.size();
+        // Whole units only, so that a cut head still decodes.
+        const qsizetype room = (kProfileLineHeadBytes - line.head.size()) / unit_ * unit_;
         if (room > 0)
             line.head.append(buffer_.constData() + at_, qMin(room, runEnd - at_));
         at_ = runEnd;

@@ -9,8 +9,12 @@ class QIODevice;
 namespace platform {
 
 // Only this much of a line is looked at; the rest is passed over, so a damaged
-// file stays cheap and its long lines never turn into lines of their own.
-constexpr qsizetype kProfileLineHeadBytes = 64 * 1024;
+// file stays cheap and its long lines never turn into lines of their own. The
+// fuzz build makes it short, so that cut lines come up often.
+#ifndef QZ_PROFILE_LINE_HEAD_BYTES
+#define QZ_PROFILE_LINE_HEAD_BYTES (64 * 1024)
+#endif
+constexpr qsizetype kProfileLineHeadBytes = QZ_PROFILE_LINE_HEAD_BYTES;
 
 // One line of a profile file: where it lies in the file, and its first bytes.
 struct ProfileLine {

@@ -191,6 +191,9 @@ void ProfileFileTest::writeKeepsTheFileForm_data()
     // The odd byte becomes a whole character, or everything after it would be read a byte off.
     QTest::newRow("UTF-16 LE odd last byte") << utf16(u"; x", true) + "A"
                                              << utf16(u"; xA\r\n[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);
+    QTest::newRow("UTF-16 LE odd last byte in a key line written anew")
+        << utf16(u"[HiScores]\r\nScore1=old", true) + "A"
+        << utf16(u"[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);
     QTest::newRow("CR line ends") << QByteArray("[HiScores]\rScore1=old\rScore2=b\r[X]\ry=1\r")
                                   << "[HiScores]\rScore1=new" + euro + "\rScore2=b\rScore3=c\r\n[X]\ry=1\r";
     QTest::newRow("last key line without line end") << QByteArray("[HiScores]\r\nScore1=old")
