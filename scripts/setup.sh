@@ -10,7 +10,7 @@ packages=(
   fonts-urw-base35 fonts-liberation2
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(pulseaudio pulseaudio-utils)
+  packages+=(pulseaudio pulseaudio-utils clang libclang-rt-14-dev)
 fi
 
 missing=()
