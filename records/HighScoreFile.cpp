@@ -15,7 +15,10 @@ namespace qz {
 namespace {
 const QString kSection = QStringLiteral("HiScores");
 const QDate kZeroDay(1899, 12, 30);
+// 31 December 9999: later days need a five-digit year, which the short form does not read.
+constexpr int kLastSerialDay = 2958465;
 constexpr int kValueBuffer = 255;
+const QString kClearedValue = QStringLiteral("0,0;0");
 
 QString keyFor(int n)
 {
@@ -27,6 +30,19 @@ QString readValue(const QString& path, int n, int& count)
     QString value;
     count = platform::ProfileFile::getString(kSection, keyFor(n), QString(), value, kValueBuffer, path);
     return value;
+}
+
+// A line end would split the file's line; the name keeps its place as blanks.
+QString storedName(const QString& name)
+{
+    QString stored = name;
+    stored.replace(u'\r', u' ').replace(u'\n', u' ');
+    return trimBlanks(stored);
+}
+
+QString entryValue(const HighScoreEntry& entry)
+{
+    return shortDateText(entry.EntryDate) + u',' + QString::number(entry.Score) + u';' + storedName(entry.Name);
 }
 } // namespace
 
@@ -43,6 +59,8 @@ std::optional<QDate> parseShortDate(const QString& text)
     static const QRegularExpression serial(QStringLiteral(R"(^\d{1,7}$)"));
     if (serial.match(trimmed).hasMatch()) {
         const int days = trimmed.toInt();
+        if (days > kLastSerialDay)
+            return std::nullopt;
         if (days == 0)
             return QDate();
         return kZeroDay.addDays(days);
@@ -55,6 +73,19 @@ std::optional<QDate> parseShortDate(const QString& text)
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+bool writeHighScoreEntries(const QString& path, const QStringList& values)
+{
+    QList<platform::ProfileFile::Entry> entries;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        entries.push_back({keyFor(static_cast<int>(i + 1)), values[i]});
+    return platform::ProfileFile::writeStrings(kSection, entries, path);
+}
+
+bool clearHighScoreFile(const QString& path)
+{
+    return writeHighScoreEntries(path, QStringList(5, kClearedValue));
 }
 
 QString Program::highScoreFilePath() const
@@ -116,12 +147,12 @@ void Program::InsertHighScore(const QString& name, std::int32_t score)
 
     if (g.gHighScoreCount < 5)
         ++g.gHighScoreCount;
-    for (int n = 1; n <= g.gHighScoreCount; ++n) {
-        const HighScoreEntry& entry = g.gHighScores(static_cast<std::size_t>(n));
-        WriteHighScoreEntry(g.gScoreFile, static_cast<std::int16_t>(n),
-                            shortDateText(entry.EntryDate) + u',' + QString::number(entry.Score) + u';'
-                                + trimBlanks(entry.Name));
-    }
+    // One replacement of the file: a crash or a full disk leaves the old table whole.
+    QStringList values;
+    for (int n = 1; n <= g.gHighScoreCount; ++n)
+        values << entryValue(g.gHighScores(static_cast<std::size_t>(n)));
+    // A failed write goes unnoticed, as the table in memory holds the entry anyway.
+    writeHighScoreEntries(g.gScoreFile, values);
 }
 
 bool Program::ScoreQualifies(std::int32_t score) const

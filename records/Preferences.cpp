@@ -1,6 +1,7 @@
 #include "game/Program.h"
 #include "game/frmGameBoard.h"
 #include "platform/MediaControl.h"
+#include "records/HighScoreFile.h"
 #include "records/RecordsControls.h"
 #include "records/SoundEffects.h"
 #include "records/frmPreferences.h"
@@ -78,8 +79,9 @@ void cmdClearHighScoresClick(Program& p)
         return;
     GameState& g = p.state();
     g.gScoreFile = p.highScoreFilePath();
-    for (std::int16_t n = 1; n <= 5; ++n)
-        p.WriteHighScoreEntry(g.gScoreFile, n, QStringLiteral("0,0;0"));
+    // All five keys in one replacement, so the table is never left half cleared;
+    // a failed write goes unnoticed.
+    clearHighScoreFile(g.gScoreFile);
     p.PlaySoundEffect(Sfx::HighScores).nothingToCheck();
     p.ShowTopScoreInCaption();
 }

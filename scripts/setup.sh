@@ -11,7 +11,7 @@ packages=(
   libcap2-bin
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(pulseaudio pulseaudio-utils iproute2)
+  packages+=(pulseaudio pulseaudio-utils iproute2 clang libclang-rt-14-dev)
 fi
 
 missing=()

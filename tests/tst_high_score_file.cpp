@@ -23,6 +23,37 @@ QByteArray table(std::initializer_list<const char*> values)
     }
     return text;
 }
+
+// `text` in UTF-16 with its mark.
+QByteArray utf16(const QString& text, bool littleEnd)
+{
+    QByteArray bytes;
+    for (const QChar c : QChar(0xFEFF) + text) {
+        const char16_t unit = c.unicode();
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes.append(littleEnd ? low : high);
+        bytes.append(littleEnd ? high : low);
+    }
+    return bytes;
+}
+
+// The text of a file as the test reads it: after a UTF-8 or UTF-16 mark in that encoding, else byte by byte.
+QString fileText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    const bool littleEnd = bytes.startsWith("\xFF\xFE");
+    if (!littleEnd && !bytes.startsWith("\xFE\xFF"))
+        return QString::fromLatin1(bytes);
+    QString text;
+    for (qsizetype at = 2; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        text.append(QChar(littleEnd ? char16_t(first | second << 8) : char16_t(first << 8 | second)));
+    }
+    return text;
+}
 } // namespace
 
 class HighScoreFileTest : public QObject {
@@ -45,6 +76,13 @@ private slots:
     void writtenDateReadsBackAsSameDay();
     void clearedTableReadsAsFiveZeroEntries();
     void longValueIsCutTo254();
+    void longLineHidesNoScore();
+    void longNameRewrittenLeavesNoPiece();
+    void otherEncodingsKeepTheirTable_data();
+    void otherEncodingsKeepTheirTable();
+    void acceptedTableReadsAfterRewrite_data();
+    void acceptedTableReadsAfterRewrite();
+    void lineEndInNameStaysOnItsLine();
     void unwritableFileKeepsEntryInMemory();
     void damagedFilesNeverCrash();
 
@@ -113,6 +151,8 @@ void HighScoreFileTest::damagedValuesEndTheReadWithError_data()
     QTest::newRow("bad number") << QByteArray("1/1/2026,5x;Ann");
     QTest::newRow("empty number") << QByteArray("1/1/2026,;Ann");
     QTest::newRow("number too big") << QByteArray("1/1/2026,99999999999;Ann");
+    QTest::newRow("serial day past 9999") << QByteArray("4600000,5;Ann");
+    QTest::newRow("year past 9999") << QByteArray("5/14/14494,5;Ann");
 }
 
 void HighScoreFileTest::damagedValuesEndTheReadWithError()
@@ -216,9 +256,13 @@ void HighScoreFileTest::namesAreWrittenWithoutTheirBlanks()
 
 void HighScoreFileTest::writtenDateReadsBackAsSameDay()
 {
-    for (const QDate day : {QDate(2026, 1, 2), QDate(2031, 12, 31), QDate(1999, 7, 4), QDate(2100, 2, 28)}) {
+    for (const QDate day : {QDate(2026, 1, 2), QDate(2031, 12, 31), QDate(1999, 7, 4), QDate(2100, 2, 28),
+                            QDate(1899, 12, 31), QDate(9999, 12, 31), QDate(50, 6, 1)}) {
         QCOMPARE(parseShortDate(shortDateText(day)), std::optional<QDate>(day));
     }
+    // Serial days run up to the last day that the short form writes.
+    QCOMPARE(parseShortDate(QStringLiteral("2958465")), std::optional<QDate>(QDate(9999, 12, 31)));
+    QCOMPARE(parseShortDate(QStringLiteral("2958466")), std::nullopt);
     read();
     (*p_)->InsertHighScore(QStringLiteral("A"), 1);
     read();
@@ -249,6 +293,104 @@ void HighScoreFileTest::longValueIsCutTo254()
     writeFile(ini(), "[HiScores]\r\nScore1=" + value + "\r\n");
     read();
     QCOMPARE(g().gHighScores(1).Name.size(), 254 - 11);
+}
+
+void HighScoreFileTest::longLineHidesNoScore()
+{
+    // Its first 65,535 bytes end just where the hidden key starts.
+    const QByteArray hiding = "Name=" + QByteArray(65535 - 5, 'x') + "Score1=1/1/2026,999999;Evil";
+    writeFile(ini(), "[HiScores]\r\n" + hiding + "\r\nScore1=1/1/2026,5;Ann\r\n");
+    (*p_)->ShowTopScoreInCaption();
+    QCOMPARE(p_->board().windowTitle(), kCaption + "5");
+    read();
+    QCOMPARE(g().gHighScoreCount, 1);
+    QCOMPARE(g().gHighScores(1).Score, 5);
+}
+
+void HighScoreFileTest::longNameRewrittenLeavesNoPiece()
+{
+    writeFile(ini(), table({"1/1/2026,900;" + QByteArray(70000, 'n'), "1/2/2026,800;B"}));
+    read();
+    QCOMPARE(g().gHighScores(1).Name, QString(254 - 13, u'n'));
+    (*p_)->InsertHighScore(QStringLiteral("C"), 850);
+    QCOMPARE(readFile(ini()), table({"1/1/2026,900;" + QByteArray(254 - 13, 'n'), "12/17/2026,850;C", "1/2/2026,800;B"}));
+}
+
+void HighScoreFileTest::otherEncodingsKeepTheirTable_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString text = QString::fromUtf8("; Zoë's scores\r\n[HiScores]\r\nScore1=1/1/2026,900;Zoë\r\n"
+                                           "Score2=1/2/2026,800;B\r\n\r\n[Window]\r\nx=1\r\n");
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + text.toUtf8();
+    QTest::newRow("UTF-16 LE mark") << utf16(text, true);
+    QTest::newRow("UTF-16 BE mark") << utf16(text, false);
+    QString crOnly = text;
+    crOnly.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    QTest::newRow("CR line ends") << crOnly.toLatin1();
+}
+
+void HighScoreFileTest::otherEncodingsKeepTheirTable()
+{
+    QFETCH(QByteArray, file);
+    writeFile(ini(), file);
+    (*p_)->ShowTopScoreInCaption();
+    QCOMPARE(p_->board().windowTitle(), kCaption + "900");
+    read();
+    QCOMPARE(g().gHighScoreCount, 2);
+    QCOMPARE(g().gHighScores(1).Name, QString::fromUtf8("Zoë"));
+
+    (*p_)->InsertHighScore(QString::fromUtf8("Jürg"), 850);
+    const QByteArray written = readFile(ini());
+    QCOMPARE(written.left(3), file.left(3)); // the mark stays
+    const QString before = fileText(file);
+    const QString after = fileText(written);
+    QCOMPARE(after.count(QStringLiteral("[HiScores]")), 1);
+    const QString lineEnd = before.contains(u'\n') ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    QString expected = before;
+    expected.replace(QStringLiteral("Score2=1/2/2026,800;B") + lineEnd,
+                     QString::fromUtf8("Score2=12/17/2026,850;Jürg") + lineEnd + QStringLiteral("Score3=1/2/2026,800;B\r\n"));
+    QCOMPARE(after, expected);
+
+    read();
+    QCOMPARE(g().gHighScoreCount, 3);
+    QCOMPARE(g().gHighScores(2).Name, QString::fromUtf8("Jürg"));
+    QCOMPARE(g().gHighScores(3).Score, 800);
+}
+
+void HighScoreFileTest::acceptedTableReadsAfterRewrite_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("serial day") << QByteArray("1,5;A");
+    QTest::newRow("last serial day") << QByteArray("2958465,5;A");
+    QTest::newRow("zero date") << QByteArray("0,5;A");
+    QTest::newRow("early year") << QByteArray("6/1/0050,5;A");
+    QTest::newRow("signed fraction") << QByteArray("1/1/2026, +4.5 ;A");
+    QTest::newRow("commas and semicolons in the name") << QByteArray("1/1/2026,5;a,b;c");
+    QTest::newRow("blanks around the name") << QByteArray("1/1/2026,5;  A  ");
+    QTest::newRow("empty name") << QByteArray("1/1/2026,5;");
+}
+
+void HighScoreFileTest::acceptedTableReadsAfterRewrite()
+{
+    QFETCH(QByteArray, value);
+    writeFile(ini(), table({value.constData()}));
+    read();
+    const HighScoreEntry accepted = g().gHighScores(1);
+    (*p_)->InsertHighScore(QStringLiteral("New"), 1);
+    read();
+    QCOMPARE(g().gHighScoreCount, 2);
+    QCOMPARE(g().gHighScores(1).EntryDate, accepted.EntryDate);
+    QCOMPARE(g().gHighScores(1).Score, accepted.Score);
+    QCOMPARE(g().gHighScores(1).Name, accepted.Name.trimmed());
+}
+
+void HighScoreFileTest::lineEndInNameStaysOnItsLine()
+{
+    read();
+    (*p_)->InsertHighScore(QStringLiteral("Ann\r\nScore1=1/1/2026,999999;X"), 5);
+    QCOMPARE(fileValues(), QStringList{"Score1=12/17/2026,5;Ann  Score1=1/1/2026,999999;X"});
+    (*p_)->ShowTopScoreInCaption();
+    QCOMPARE(p_->board().windowTitle(), kCaption + "5");
 }
 
 void HighScoreFileTest::unwritableFileKeepsEntryInMemory()
