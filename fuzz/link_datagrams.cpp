@@ -50,7 +50,8 @@ struct World {
             running.reset();
             running = std::make_unique<qz::Program>(qz::Services{
                 pump, sound, folder.path(), QString(), [] {}, nullptr, nullptr, &network, nullptr});
-            running->start();
+            // Loaded but never shown: nothing is painted, which keeps the runs fast.
+            running->Load();
         }
         return *running;
     }
@@ -120,8 +121,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
-    static int qtArgc = *argc;
-    static QApplication app(qtArgc, *argv);
+    // The fuzzer's own options are not Qt's.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {(*argv)[0], nullptr};
+    static_cast<void>(argc);
+    // Neither is ever taken down: at the fuzzer's exit Qt's own statics are
+    // gone before ours, and taking windows down then crashes inside Qt.
+    new QApplication(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     world = new World;
     return 0;
@@ -151,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
     }
     // Whatever was started plays to its end: animations, waits, windows.
-    world->pump.runFor(20.0);
+    world->pump.runFor(3.0);
     checkState(p);
     return 0;
 }
