@@ -60,11 +60,6 @@ public:
     std::function<void()> held;
 };
 
-QString status(ScriptedPeer& fx)
-{
-    return fx.board().lblButtonBar->caption();
-}
-
 void clickAddress(ScriptedPeer& fx)
 {
     QTest::mouseClick(fx.board().cmdIpAddress, Qt::LeftButton);
@@ -327,7 +322,7 @@ void ChatAndAddress::addressButtonShowsTheAddress()
     const std::size_t sounds = fx.played().size();
     clickAddress(fx);
     QCOMPARE(resolver.looked, QStringList{resolver.hostName});
-    QCOMPARE(status(fx), shown);
+    QCOMPARE(fx.status(), shown);
     QCOMPARE(fx.played().size(), sounds + 1);
     QCOMPARE(fx.played().back(), int{Sfx::SoftPop});
     QVERIFY(fx.g().gLookupDone);
@@ -343,12 +338,12 @@ void ChatAndAddress::lookupThatEndsLaterIsWaitedFor()
     ScriptedPeer fx(&resolver);
     resolver.pump = &fx.pump;
     QString meanwhile = QStringLiteral("(not looked at)");
-    fx.pump.after(1.0, [&] { meanwhile = status(fx); });
+    fx.pump.after(1.0, [&] { meanwhile = fx.status(); });
     const double c = fx.pump.nowSeconds();
     clickAddress(fx);
     QCOMPARE(fx.pump.nowSeconds() - c, 2.0);
     QCOMPARE(meanwhile, QString());
-    QCOMPARE(status(fx), QStringLiteral("Your IP address is 10.0.0.7"));
+    QCOMPARE(fx.status(), QStringLiteral("Your IP address is 10.0.0.7"));
 }
 
 void ChatAndAddress::lookupThatNeverEndsIsGivenUpAfterFiveSeconds()
@@ -364,13 +359,13 @@ void ChatAndAddress::lookupThatNeverEndsIsGivenUpAfterFiveSeconds()
     const double c = fx.pump.nowSeconds();
     clickAddress(fx);
     QCOMPARE(fx.pump.nowSeconds() - c, 5.0);
-    QCOMPARE(status(fx), kNotOnline);
+    QCOMPARE(fx.status(), kNotOnline);
     QCOMPARE(fx.g().gPendingMessage, QStringLiteral(" still there?"));
     // The lookup's late end changes nothing.
     QVERIFY(resolver.held);
     resolver.held();
     fx.run(1.0);
-    QCOMPARE(status(fx), kNotOnline);
+    QCOMPARE(fx.status(), kNotOnline);
 }
 
 void ChatAndAddress::addressButtonWorksInEveryGameType_data()
@@ -406,7 +401,7 @@ void ChatAndAddress::addressButtonWorksInEveryGameType()
     QVERIFY(fx.board().cmdIpAddress->isVisible());
     QVERIFY(fx.board().cmdIpAddress->isEnabled());
     clickAddress(fx);
-    QCOMPARE(status(fx), QStringLiteral("Your IP address is 172.20.1.9"));
+    QCOMPARE(fx.status(), QStringLiteral("Your IP address is 172.20.1.9"));
     QCOMPARE(fx.played().back(), int{Sfx::SoftPop});
     QCOMPARE(fx.takeSent(), QStringList());
 }

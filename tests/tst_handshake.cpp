@@ -3,6 +3,7 @@
 // game that the master starts.
 #include "link/LinkControls.h"
 #include "platform/MemoryNetwork.h"
+#include "support/Checks.h"
 #include "support/GameDriver.h"
 #include "support/LinkDriver.h"
 
@@ -20,14 +21,6 @@ using qz::test::GameDriver;
 using qz::test::LinkedPair;
 using qz::test::SetupAnswer;
 using qz::test::TestProgram;
-
-// A check made in a helper ends the test that called it.
-#define CHECK(call)                                                                                                    \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 

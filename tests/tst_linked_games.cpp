@@ -1,6 +1,7 @@
 // Two programs linked through their setup windows play whole games; the
 // watching board follows the playing one.
 #include "link/LinkControls.h"
+#include "support/Checks.h"
 #include "support/LinkDriver.h"
 
 #include <QtTest>
@@ -9,14 +10,6 @@ using namespace qz;
 using qz::test::GameDriver;
 using qz::test::LinkedPair;
 using qz::test::TestProgram;
-
-// A check made in a helper ends the test that called it.
-#define CHECK(call)                                                                                                    \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 

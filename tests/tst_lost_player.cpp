@@ -3,6 +3,7 @@
 #include "game/frmNameEntry.h"
 #include "link/LinkControls.h"
 #include "records/SoundEffects.h"
+#include "support/Checks.h"
 #include "support/ScriptedPeer.h"
 
 #include <QtTest>
@@ -11,14 +12,6 @@ using namespace qz;
 using qz::test::ClosesOnExit;
 using qz::test::LostWindowSeen;
 using qz::test::ScriptedPeer;
-
-// A check made in a helper ends the test that called it.
-#define CHECK(call)                                                                                                    \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 
@@ -39,17 +32,6 @@ const QString kReconnecting = QStringLiteral("Trying To Reconnect");
 const QString kDeadPlayer = QStringLiteral("frmDeadPlayer");
 
 using Sounds = QList<int>;
-
-Sounds soundsSince(ScriptedPeer& fx, std::size_t from)
-{
-    const std::vector<int>& played = fx.played();
-    return from >= played.size() ? Sounds{} : Sounds(played.begin() + static_cast<std::ptrdiff_t>(from), played.end());
-}
-
-QString status(ScriptedPeer& fx)
-{
-    return fx.board().lblButtonBar->caption();
-}
 
 int windowsShown(ScriptedPeer& fx)
 {
@@ -178,7 +160,7 @@ void LostPlayer::windowShowsItsReasonAndItsCloseBoxDrops()
     QCOMPARE(seen.innerSize, QSize(300, 200)); // 4500 × 3000 twips
 
     // Closed by its close box: the opponent is dropped, without a sound.
-    QCOMPARE(soundsSince(fx, seen.soundsAtOpen), Sounds{});
+    QCOMPARE(fx.soundsSince(seen.soundsAtOpen), Sounds{});
     CHECK(expectDropped(fx));
 }
 
@@ -231,7 +213,7 @@ void LostPlayer::dropHandsTheGameToThisComputer()
     QCOMPARE(seen.opened, 1);
     QCOMPARE(seen.text, kQuitText);
     // The drop button's sound (then the name window's, for a first deal).
-    QCOMPARE(soundsSince(fx, seen.soundsAtOpen).value(0), int{Sfx::SoftPop});
+    QCOMPARE(fx.soundsSince(seen.soundsAtOpen).value(0), int{Sfx::SoftPop});
     CHECK(expectDropped(fx));
     for (std::size_t n = opponentFirstLife; n < opponentFirstLife + 6; ++n)
         QVERIFY(board.imgLives(n)->isHidden());
@@ -256,7 +238,7 @@ void LostPlayer::dropHandsTheGameToThisComputer()
     // Nothing more goes out, and no wait starts: not from the Test button,
     // not from Enter in the chat box, not from time passing.
     const std::size_t sounds = fx.played().size();
-    const QString statusAfterDrop = status(fx);
+    const QString statusAfterDrop = fx.status();
     clickTest(fx);
     QVERIFY(!board.tmrTestConnection.Enabled());
     QCOMPARE(g.gTestTries, 0);
@@ -265,8 +247,8 @@ void LostPlayer::dropHandsTheGameToThisComputer()
     fx.run(30.0);
     QCOMPARE(fx.network.sent(), datagramsBefore);
     QCOMPARE(fx.takeSent(), QStringList());
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
-    QCOMPARE(status(fx), statusAfterDrop);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.status(), statusAfterDrop);
     QCOMPARE(windowsShown(fx), 1);
 
     if (!ownPlayerHasLives) {
@@ -317,7 +299,7 @@ void LostPlayer::dropEndsBothWaits()
         QVERIFY(handedIn);
         QCOMPARE(seen.opened, 1);
         QCOMPARE(fx.g().gTestTries, 0);
-        QVERIFY(status(fx) != QStringLiteral("Testing Your Connection"));
+        QVERIFY(fx.status() != QStringLiteral("Testing Your Connection"));
     }
     if (seen.opened == 0) {
         fx.run(1.0);
@@ -329,11 +311,11 @@ void LostPlayer::dropEndsBothWaits()
     QVERIFY(!board.tmrEndRound.Enabled());
     QVERIFY(!board.tmrTestConnection.Enabled());
     const std::size_t sounds = fx.played().size();
-    const QString statusAfterDrop = status(fx);
+    const QString statusAfterDrop = fx.status();
     fx.run(30.0);
     QCOMPARE(fx.takeSent(), QStringList());
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
-    QCOMPARE(status(fx), statusAfterDrop);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.status(), statusAfterDrop);
     QCOMPARE(windowsShown(fx), 1);
 }
 
@@ -376,8 +358,8 @@ void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain()
     QCOMPARE(first.opened, 1);
     QCOMPARE(first.text, kNoReplyText);
     const double r = first.at; // the choice is made as the window opens
-    afterClick = {fx.takeSent(), status(fx), board.tmrEndRound.Enabled(), fx.g().gTurnTries};
-    QCOMPARE(soundsSince(fx, soundsAtClick), Sounds{Sfx::SoftPop});
+    afterClick = {fx.takeSent(), fx.status(), board.tmrEndRound.Enabled(), fx.g().gTurnTries};
+    QCOMPARE(fx.soundsSince(soundsAtClick), Sounds{Sfx::SoftPop});
     QCOMPARE(fx.g().gGameType, GameTypeLinked);
     QVERIFY(fx.p->link().udpConnect.Active());
     QCOMPARE(afterClick.sent, QStringList{request});
@@ -389,14 +371,14 @@ void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain()
     const std::size_t sounds = fx.played().size();
     fx.runUntilTime(r, 5.9);
     QCOMPARE(fx.takeSent(), QStringList());
-    QCOMPARE(status(fx), kReconnecting);
+    QCOMPARE(fx.status(), kReconnecting);
     fx.runUntilTime(r, 6.1);
     QCOMPARE(fx.takeSent(), QStringList{request});
-    QCOMPARE(status(fx), QStringLiteral("Opponent Isn't Responding, Trying Again"));
+    QCOMPARE(fx.status(), QStringLiteral("Opponent Isn't Responding, Trying Again"));
     fx.runUntilTime(r, 12.1);
     QCOMPARE(fx.takeSent(), QStringList{request});
-    QCOMPARE(status(fx), QStringLiteral("Still No Reply, Trying 1 More Time"));
-    QCOMPARE(soundsSince(fx, sounds), (Sounds{Sfx::UhOh, Sfx::UhOh}));
+    QCOMPARE(fx.status(), QStringLiteral("Still No Reply, Trying 1 More Time"));
+    QCOMPARE(fx.soundsSince(sounds), (Sounds{Sfx::UhOh, Sfx::UhOh}));
 
     // A window of its own, which drops again when closed by its close box.
     LostWindowSeen second;
@@ -421,13 +403,13 @@ void LostPlayer::reconnectThatIsAnsweredKeepsTheLink()
     QCOMPARE(seen.opened, 1);
     // The request went out at 0, 6 and 12 s, and with the reconnect at 18 s.
     QCOMPARE(fx.takeSent(), QStringList(3, QStringLiteral("21221")));
-    QCOMPARE(status(fx), kReconnecting);
+    QCOMPARE(fx.status(), kReconnecting);
     fx.run(1.0);
     fx.send(QStringLiteral("2122"));
     fx.settle();
     QVERIFY(!board.tmrEndRound.Enabled());
     QVERIFY(board.cmdTestConnection->isEnabled());
-    QCOMPARE(status(fx), kReconnecting);
+    QCOMPARE(fx.status(), kReconnecting);
     QCOMPARE(fx.g().gGameType, GameTypeLinked);
     QCOMPARE(fx.g().gLives2, 3);
     QVERIFY(fx.p->link().udpConnect.Active());
@@ -554,7 +536,7 @@ void LostPlayer::quitAfterTheGameIsOverIsIgnored()
     QCOMPARE(windowsShown(fx), 0);
     QCOMPARE(fx.g().gGameType, GameTypeLinked);
     QVERIFY(fx.p->link().udpConnect.Active());
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
 }
 
 void LostPlayer::reasonThatComesWhileTheWindowIsOpenIsShownInIt_data()

@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/MemoryNetwork.h"
+#include "support/Checks.h"
 #include "support/GameDriver.h"
 #include "support/LinkDriver.h"
 
@@ -20,14 +21,6 @@ using platform::UdpFailure;
 using platform::VirtualEventPump;
 using qz::test::GameDriver;
 using qz::test::TestProgram;
-
-// A check made in a helper ends the test that called it.
-#define CHECK(call)                                                                                                    \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 

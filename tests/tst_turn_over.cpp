@@ -3,6 +3,7 @@
 // test plays, and two programs linked over a network that loses datagrams.
 #include "link/LinkControls.h"
 #include "records/SoundEffects.h"
+#include "support/Checks.h"
 #include "support/LinkDriver.h"
 #include "support/ScriptedPeer.h"
 
@@ -12,14 +13,6 @@ using namespace qz;
 using qz::test::LinkedPair;
 using qz::test::LostWindowSeen;
 using qz::test::ScriptedPeer;
-
-// A check made in a helper ends the test that called it.
-#define CHECK(call)                                                                                                    \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 
@@ -33,18 +26,6 @@ const QString kConnected = QStringLiteral("Your Are Connected To Your Opponent")
 const QString kTestCancelled = QStringLiteral("Connection Test Was Cancelled");
 
 using Sounds = QList<int>;
-
-// The effects played since `from` of them had been played.
-Sounds soundsSince(ScriptedPeer& fx, std::size_t from)
-{
-    const std::vector<int>& played = fx.played();
-    return from >= played.size() ? Sounds{} : Sounds(played.begin() + static_cast<std::ptrdiff_t>(from), played.end());
-}
-
-QString status(ScriptedPeer& fx)
-{
-    return fx.board().lblButtonBar->caption();
-}
 
 void clickTest(ScriptedPeer& fx)
 {
@@ -148,7 +129,7 @@ void TurnOver::acknowledgementWithinSixSecondsEndsTheWaitQuietly()
     CHECK(masterAwaitingAcknowledgement(fx));
     const double t0 = fx.pump.nowSeconds();
     const std::size_t sounds = fx.played().size();
-    const QString statusAtRequest = status(fx);
+    const QString statusAtRequest = fx.status();
     QCOMPARE(fx.g().gCurrentPlayer, 2);
 
     fx.runUntilTime(t0, after);
@@ -162,8 +143,8 @@ void TurnOver::acknowledgementWithinSixSecondsEndsTheWaitQuietly()
     // Nothing follows: no resend, no sound, no text, no lost-player window.
     fx.runUntilTime(t0, 30.0);
     QCOMPARE(fx.takeSent(), QStringList());
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
-    QCOMPARE(status(fx), statusAtRequest);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.status(), statusAtRequest);
     QVERIFY(!fx.pump.modalsShown().contains(QStringLiteral("frmDeadPlayer")));
 }
 
@@ -173,7 +154,7 @@ void TurnOver::unansweredRequestGoesThreeTimesThenTheOpponentIsLost()
     CHECK(masterAwaitingAcknowledgement(fx));
     const double t0 = fx.pump.nowSeconds();
     const std::size_t sounds = fx.played().size();
-    const QString statusAtRequest = status(fx);
+    const QString statusAtRequest = fx.status();
     frmGameBoard& board = fx.board();
 
     struct Step {
@@ -193,8 +174,8 @@ void TurnOver::unansweredRequestGoesThreeTimesThenTheOpponentIsLost()
     };
     for (const Step& step : steps) {
         fx.runUntilTime(t0, step.at);
-        QCOMPARE(soundsSince(fx, sounds), step.sounds);
-        QCOMPARE(status(fx), step.status);
+        QCOMPARE(fx.soundsSince(sounds), step.sounds);
+        QCOMPARE(fx.status(), step.status);
         QCOMPARE(fx.takeSent(), step.sent);
         QCOMPARE(fx.g().gTurnTries, step.tries);
         QVERIFY(board.tmrEndRound.Enabled());
@@ -209,12 +190,12 @@ void TurnOver::unansweredRequestGoesThreeTimesThenTheOpponentIsLost()
         std::int16_t reason = 0;
     } atOpen;
     fx.expectLostWindow(seen, [&](frmDeadPlayer&) {
-        atOpen = {status(fx), board.tmrEndRound.Enabled(), fx.g().gTurnTries, fx.g().gLostReason};
+        atOpen = {fx.status(), board.tmrEndRound.Enabled(), fx.g().gTurnTries, fx.g().gLostReason};
     });
     fx.runUntilTime(t0, 18.1);
     QCOMPARE(seen.opened, 1);
     QVERIFY(sameTime(seen.at, t0 + 18.0));
-    QCOMPARE(soundsSince(fx, sounds).mid(0, static_cast<qsizetype>(seen.soundsAtOpen - sounds)),
+    QCOMPARE(fx.soundsSince(sounds).mid(0, static_cast<qsizetype>(seen.soundsAtOpen - sounds)),
              (Sounds{Sfx::UhOh, Sfx::UhOh, Sfx::NotConnected}));
     QCOMPARE(atOpen.status, kDisconnected);
     QVERIFY(!atOpen.waiting);
@@ -247,11 +228,11 @@ void TurnOver::acknowledgementAfterAResendLeavesItsText()
     const std::size_t sounds = fx.played().size();
     QVERIFY(!fx.board().tmrEndRound.Enabled());
     QVERIFY(fx.board().cmdTestConnection->isEnabled());
-    QCOMPARE(status(fx), text);
+    QCOMPARE(fx.status(), text);
 
     fx.runUntilTime(t0, 40.0);
-    QCOMPARE(status(fx), text);
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
+    QCOMPARE(fx.status(), text);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
     QCOMPARE(int(fx.takeSent().count(QStringLiteral("21221"))), requests - 1);
     QVERIFY(!fx.pump.modalsShown().contains(QStringLiteral("frmDeadPlayer")));
 }
@@ -291,7 +272,7 @@ void TurnOver::acknowledgementDuringTheResendsSound()
     QVERIFY(handedIn);
     QVERIFY(!waitingAfterAck);
     // The rest of the tick still ran, and found the wait stopped: it started it again.
-    QCOMPARE(status(fx), kNotResponding);
+    QCOMPARE(fx.status(), kNotResponding);
     QCOMPARE(fx.takeSent(), QStringList{QStringLiteral("21221")});
     QVERIFY(board.tmrEndRound.Enabled());
     QVERIFY(board.cmdTestConnection->isEnabled());
@@ -304,12 +285,12 @@ void TurnOver::acknowledgementDuringTheResendsSound()
         const std::size_t sounds = fx.played().size();
         fx.runUntilTime(t0, 40.0);
         QCOMPARE(fx.takeSent(), QStringList());
-        QCOMPARE(soundsSince(fx, sounds), Sounds{});
+        QCOMPARE(fx.soundsSince(sounds), Sounds{});
         return;
     }
     // Restarted at 6 s, the wait goes on from where it was.
     fx.runUntilTime(t0, 12.1);
-    QCOMPARE(status(fx), kStillNoReply);
+    QCOMPARE(fx.status(), kStillNoReply);
     QCOMPARE(fx.takeSent(), QStringList{QStringLiteral("21221")});
     LostWindowSeen seen;
     fx.expectLostWindow(seen);
@@ -532,15 +513,15 @@ void TurnOver::malformedTurnOverOrLinkTestIsIgnored()
     CHECK(masterAwaitingAcknowledgement(fx));
     GameState& g = fx.g();
     const std::size_t sounds = fx.played().size();
-    const QString statusBefore = status(fx);
+    const QString statusBefore = fx.status();
     const std::int16_t lives1 = g.gLives1;
     const std::int16_t lives2 = g.gLives2;
 
     fx.send(datagram);
     fx.settle();
     QCOMPARE(fx.takeSent(), QStringList());
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
-    QCOMPARE(status(fx), statusBefore);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.status(), statusBefore);
     QCOMPARE(g.gCurrentPlayer, 2);
     QCOMPARE(g.gLives1, lives1);
     QCOMPARE(g.gLives2, lives2);
@@ -579,8 +560,8 @@ void TurnOver::unansweredTestFailsAfterEighteenSeconds()
     };
     for (const Step& step : steps) {
         fx.runUntilTime(c, step.at);
-        QCOMPARE(soundsSince(fx, sounds), step.sounds);
-        QCOMPARE(status(fx), step.status);
+        QCOMPARE(fx.soundsSince(sounds), step.sounds);
+        QCOMPARE(fx.status(), step.status);
         QCOMPARE(fx.takeSent(), step.sent);
         QCOMPARE(fx.g().gTestTries, step.tries);
         QVERIFY(board.tmrTestConnection.Enabled());
@@ -596,7 +577,7 @@ void TurnOver::unansweredTestFailsAfterEighteenSeconds()
         std::int16_t reason = 0;
     } atOpen;
     fx.expectLostWindow(seen, [&](frmDeadPlayer&) {
-        atOpen = {status(fx), board.tmrTestConnection.Enabled(), board.cmdTestConnection->isEnabled(),
+        atOpen = {fx.status(), board.tmrTestConnection.Enabled(), board.cmdTestConnection->isEnabled(),
                   fx.g().gTestTries, fx.g().gLostReason};
     });
     fx.runUntilTime(c, 18.1);
@@ -633,16 +614,16 @@ void TurnOver::replyEndsTheTest()
     const std::size_t sounds = fx.played().size();
     fx.send(QStringLiteral("242"));
     fx.settle();
-    QCOMPARE(soundsSince(fx, sounds), Sounds{Sfx::URConnected});
-    QCOMPARE(status(fx), kConnected);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{Sfx::URConnected});
+    QCOMPARE(fx.status(), kConnected);
     QVERIFY(board.cmdTestConnection->isEnabled());
     QVERIFY(!board.tmrTestConnection.Enabled());
     QCOMPARE(fx.g().gTestTries, 0);
 
     fx.runUntilTime(c, 40.0);
     QCOMPARE(int(fx.takeSent().count(QStringLiteral("241"))), tests);
-    QCOMPARE(soundsSince(fx, sounds), Sounds{Sfx::URConnected});
-    QCOMPARE(status(fx), kConnected);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{Sfx::URConnected});
+    QCOMPARE(fx.status(), kConnected);
     QVERIFY(!fx.pump.modalsShown().contains(QStringLiteral("frmDeadPlayer")));
 }
 
@@ -679,7 +660,7 @@ void TurnOver::linkTestIsAnsweredWhateverThisComputerDoes()
     frmGameBoard& board = fx.board();
     fx.takeSent();
     const std::size_t sounds = fx.played().size();
-    const QString statusBefore = status(fx);
+    const QString statusBefore = fx.status();
     const std::int16_t tries = g.gTestTries;
     const bool testing = board.tmrTestConnection.Enabled();
     const bool buttonEnabled = board.cmdTestConnection->isEnabled();
@@ -687,8 +668,8 @@ void TurnOver::linkTestIsAnsweredWhateverThisComputerDoes()
     fx.send(QStringLiteral("241"));
     fx.settle();
     QCOMPARE(fx.takeSent(), QStringList{QStringLiteral("242")});
-    QCOMPARE(soundsSince(fx, sounds), Sounds{});
-    QCOMPARE(status(fx), statusBefore);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.status(), statusBefore);
     QCOMPARE(g.gTestTries, tries);
     QCOMPARE(board.tmrTestConnection.Enabled(), testing);
     QCOMPARE(board.cmdTestConnection->isEnabled(), buttonEnabled);
@@ -720,15 +701,15 @@ void TurnOver::replyWithNoTestRunningStillReportsTheConnection()
     const std::size_t sounds = fx.played().size();
     fx.send(QStringLiteral("242"));
     fx.settle();
-    QCOMPARE(soundsSince(fx, sounds), Sounds{Sfx::URConnected});
-    QCOMPARE(status(fx), kConnected);
+    QCOMPARE(fx.soundsSince(sounds), Sounds{Sfx::URConnected});
+    QCOMPARE(fx.status(), kConnected);
     QVERIFY(board.cmdTestConnection->isEnabled());
     QVERIFY(!board.tmrButtonBar.Enabled());
     QVERIFY(!board.tmrTestConnection.Enabled());
     QCOMPARE(fx.g().gTestTries, 0);
     // The status line no longer blinks the waiting text over it.
     fx.run(3.0);
-    QCOMPARE(status(fx), kConnected);
+    QCOMPARE(fx.status(), kConnected);
 }
 
 void TurnOver::testDuringOwnRoundIsCancelledWhenTheRoundEnds()
@@ -742,14 +723,14 @@ void TurnOver::testDuringOwnRoundIsCancelledWhenTheRoundEnds()
     fx.takeSent();
     clickTest(fx);
     QCOMPARE(g.gTestTries, 1);
-    QCOMPARE(status(fx), kTesting);
+    QCOMPARE(fx.status(), kTesting);
 
     fx.findAllPairs();
     QVERIFY(!g.gRoundRunning);
     const QStringList sent = fx.takeSent();
     QCOMPARE(sent.first(), QStringLiteral("241"));
     QCOMPARE(sent.last(), QStringLiteral("21231"));
-    QCOMPARE(status(fx), kTestCancelled);
+    QCOMPARE(fx.status(), kTestCancelled);
     QCOMPARE(g.gTestTries, 0);
     QVERIFY(!board.tmrTestConnection.Enabled());
     QVERIFY(!board.cmdTestConnection->isEnabled());
@@ -760,7 +741,7 @@ void TurnOver::testDuringOwnRoundIsCancelledWhenTheRoundEnds()
     fx.send(QStringLiteral("2122"));
     fx.settle();
     QVERIFY(board.cmdTestConnection->isEnabled());
-    QCOMPARE(status(fx), kTestCancelled);
+    QCOMPARE(fx.status(), kTestCancelled);
     fx.run(30.0);
     QCOMPARE(fx.takeSent(), QStringList());
     QVERIFY(!fx.pump.modalsShown().contains(QStringLiteral("frmDeadPlayer")));

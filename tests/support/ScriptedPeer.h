@@ -186,6 +186,14 @@ public:
     GameState& g() { return p.g(); }
     frmGameBoard& board() { return p.board(); }
     std::vector<int>& played() { return p.sound.played; }
+    // The effects played since `from` of them had been played.
+    QList<int> soundsSince(std::size_t from)
+    {
+        const std::vector<int>& all = played();
+        return from >= all.size() ? QList<int>{}
+                                  : QList<int>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    }
+    QString status() { return board().lblButtonBar->caption(); }
 
     platform::VirtualEventPump pump;
     platform::MemoryNetwork network;
