@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/WindowLook.h"
 
 #include <QFrame>
 
@@ -24,7 +25,7 @@ frmNameEntry::frmNameEntry()
     lblNameEntry = new platform::Label(this);
     lblNameEntry->setFont(gameFont(QStringLiteral("Bookman Old Style"), 9.75, true));
     QPalette light = lblNameEntry->palette();
-    light.setColor(QPalette::WindowText, QColor(192, 192, 255));
+    light.setColor(QPalette::WindowText, platform::kLightBlue);
     lblNameEntry->setPalette(light);
     placeTwips(*lblNameEntry, 840, 300, 3135, 255);
 

@@ -120,6 +120,8 @@ AfterWait Program::ShowLostPlayerWindow()
     QObject::connect(window.cmdRestore, &QPushButton::clicked, this,
                      [this, pointer] { choiceClick(*this, pointer, false); });
     window.setUnloadHandler([this, &window] {
+        // Out of sight at once: the drop may ask a name before the closing ends.
+        window.hide();
         // An opponent who quit while the reconnect was being chosen cannot be reconnected.
         if (window.mDropOpponent || g.gLostReason == 2)
             dropOpponent(*this);

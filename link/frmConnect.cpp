@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -10,47 +11,19 @@
 namespace qz {
 
 using platform::gameFont;
+using platform::kGrey;
+using platform::kLightBlue;
+using platform::makeGreyOption;
+using platform::makeHeading;
 using platform::placePixels;
 
 namespace {
 
-const QColor kLightBlue(192, 192, 255);
-const QColor kGrey(128, 128, 128);
-
 platform::Label* makeLabel(QWidget* parent, const QString& caption, const QFont& font)
 {
-    auto* label = new platform::Label(parent);
-    label->setFont(font);
+    platform::Label* label = platform::makeLightLabel(parent, caption, font);
     label->setWordWrap(false);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kLightBlue);
-    label->setPalette(palette);
-    label->setCaption(caption);
     return label;
-}
-
-// A framed heading over a group of controls.
-platform::Label* makePanel(QWidget* parent, const QString& caption, const QFont& font)
-{
-    platform::Label* label = makeLabel(parent, caption, font);
-    label->setFrameShape(QFrame::Box);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // A framed label would indent its text from the top edge too, under the choices.
-    label->setIndent(0);
-    return label;
-}
-
-QRadioButton* makeOption(QWidget* parent, QButtonGroup& group, int id)
-{
-    auto* option = new QRadioButton(parent);
-    QPalette palette = option->palette();
-    palette.setColor(QPalette::Window, kGrey);
-    palette.setColor(QPalette::Button, kGrey);
-    option->setPalette(palette);
-    option->setAutoFillBackground(true);
-    group.addButton(option, id);
-    return option;
 }
 
 } // namespace
@@ -89,19 +62,19 @@ void frmConnect::buildControls()
     imgConnect->setStretch(true);
     placePixels(*imgConnect, 140, 0, 22, kInnerHeightPixels);
 
-    lblPlayGameOn = makePanel(this, QStringLiteral("2-Player Game "), bold);
+    lblPlayGameOn = makeHeading(this, QStringLiteral("2-Player Game "), bold);
     placePixels(*lblPlayGameOn, 18, 16, 121, 51);
 
     picPlayGameOn = new platform::ImageControl(this);
     picPlayGameOn->setPicture(QPixmap(QStringLiteral(":/pictures/connect-choice.png")));
     placePixels(*picPlayGameOn, 26, 32, 110, 30);
     auto* playGroup = new QButtonGroup(this);
-    optPlayGameOn(1) = makeOption(picPlayGameOn, *playGroup, 1);
+    optPlayGameOn(1) = makeGreyOption(picPlayGameOn, *playGroup, 1);
     placePixels(*optPlayGameOn(1), 2, 0, 13, 13);
     optPlayGameOn(1)->setChecked(true);
     lbl1Computer = makeLabel(picPlayGameOn, QStringLiteral(" Local"), bold);
     placePixels(*lbl1Computer, 16, 0, 97, 17);
-    optPlayGameOn(2) = makeOption(picPlayGameOn, *playGroup, 2);
+    optPlayGameOn(2) = makeGreyOption(picPlayGameOn, *playGroup, 2);
     placePixels(*optPlayGameOn(2), 2, 16, 13, 13);
     lbl2Net = makeLabel(picPlayGameOn, QStringLiteral(" Internet"), bold);
     placePixels(*lbl2Net, 16, 16, 97, 15);
@@ -114,15 +87,15 @@ void frmConnect::buildControls()
     cmdCancel->setFont(bold);
     placePixels(*cmdCancel, 18, 88, 121, 16);
 
-    lblConnectAs = makePanel(this, QStringLiteral("Connect As:"), bold);
+    lblConnectAs = makeHeading(this, QStringLiteral("Connect As:"), bold);
     placePixels(*lblConnectAs, 168, 16, 113, 51);
     auto* roleGroup = new QButtonGroup(this);
-    optConnectAs(1) = makeOption(this, *roleGroup, 1);
+    optConnectAs(1) = makeGreyOption(this, *roleGroup, 1);
     placePixels(*optConnectAs(1), 170, 32, 13, 13);
     optConnectAs(1)->setChecked(true);
     lblSlave = makeLabel(this, QStringLiteral("Slave Player"), bold);
     placePixels(*lblSlave, 188, 32, 85, 17);
-    optConnectAs(2) = makeOption(this, *roleGroup, 2);
+    optConnectAs(2) = makeGreyOption(this, *roleGroup, 2);
     placePixels(*optConnectAs(2), 170, 48, 13, 13);
     lblMaster = makeLabel(this, QStringLiteral("Master Player"), bold);
     placePixels(*lblMaster, 188, 48, 93, 17);

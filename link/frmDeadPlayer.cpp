@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/WindowLook.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -31,7 +32,7 @@ frmDeadPlayer::frmDeadPlayer(QWidget* parent) : platform::Form(parent)
     lblDeadPlayer->setFont(bold);
     lblDeadPlayer->setWordWrap(false);
     QPalette light = lblDeadPlayer->palette();
-    light.setColor(QPalette::WindowText, QColor(192, 192, 255));
+    light.setColor(QPalette::WindowText, platform::kLightBlue);
     lblDeadPlayer->setPalette(light);
     placeTwips(*lblDeadPlayer, 240, 300, 4050, 1875);
 

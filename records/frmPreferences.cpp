@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -10,49 +11,16 @@
 namespace qz {
 
 using platform::gameFont;
+using platform::makeGreyOption;
+using platform::makeLightLabel;
+using platform::paintGrey;
 using platform::placeTwips;
 
 namespace {
 
-const QColor kLightBlue(192, 192, 255);
-const QColor kGrey(128, 128, 128);
-
-platform::Label* makeLabel(QWidget* parent, const QString& caption, const QFont& font)
-{
-    auto* label = new platform::Label(parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kLightBlue);
-    label->setPalette(palette);
-    label->setCaption(caption);
-    return label;
-}
-
-// A framed heading over a group of controls.
 platform::Label* makeHeading(QWidget* parent, const QString& caption)
 {
-    auto* label = makeLabel(parent, caption, gameFont(QStringLiteral("Bookman Old Style"), 9.75, true));
-    label->setFrameShape(QFrame::Box);
-    label->setLineWidth(1);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return label;
-}
-
-void paintGrey(QWidget& widget)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, kGrey);
-    palette.setColor(QPalette::Button, kGrey);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
-QRadioButton* makeOption(QWidget* parent, QButtonGroup& group, int id)
-{
-    auto* option = new QRadioButton(parent);
-    paintGrey(*option);
-    group.addButton(option, id);
-    return option;
+    return platform::makeHeading(parent, caption, gameFont(QStringLiteral("Bookman Old Style"), 9.75, true));
 }
 
 } // namespace
@@ -89,14 +57,14 @@ void frmPreferences::buildControls()
     placeTwips(*picSound, 360, 600, 735, 510);
 
     auto* soundGroup = new QButtonGroup(picSound);
-    optSound(1) = makeOption(picSound, *soundGroup, 1);
+    optSound(1) = makeGreyOption(picSound, *soundGroup, 1);
     placeTwips(*optSound(1), 0, 30, 195, 195);
     optSound(1)->setChecked(true);
-    lblSoundOn = makeLabel(picSound, QStringLiteral("On"), bookmanBold);
+    lblSoundOn = makeLightLabel(picSound, QStringLiteral("On"), bookmanBold);
     placeTwips(*lblSoundOn, 300, 30, 495, 255);
-    optSound(2) = makeOption(picSound, *soundGroup, 2);
+    optSound(2) = makeGreyOption(picSound, *soundGroup, 2);
     placeTwips(*optSound(2), 0, 270, 195, 195);
-    lblSoundOff = makeLabel(picSound, QStringLiteral("Off"), bookmanBold);
+    lblSoundOff = makeLightLabel(picSound, QStringLiteral("Off"), bookmanBold);
     placeTwips(*lblSoundOff, 300, 270, 495, 255);
     connect(soundGroup, &QButtonGroup::idClicked, this, &frmPreferences::optSoundClicked);
 
@@ -118,10 +86,10 @@ void frmPreferences::buildControls()
     };
     for (int i = 1; i <= 4; ++i) {
         const Choice& choice = choices[i - 1];
-        QRadioButton* option = makeOption(this, *musicGroup, i);
+        QRadioButton* option = makeGreyOption(this, *musicGroup, i);
         placeTwips(*option, choice.left, choice.top, 195, 195);
         optMidiMusic(static_cast<std::size_t>(i)) = option;
-        platform::Label* label = makeLabel(this, QString::fromLatin1(choice.caption), bookmanBold);
+        platform::Label* label = makeLightLabel(this, QString::fromLatin1(choice.caption), bookmanBold);
         placeTwips(*label, choice.left + 300, choice.top, 1035, 255);
         this->*choice.label = label;
     }
@@ -130,13 +98,13 @@ void frmPreferences::buildControls()
 
     cmdClearHighScores = new QPushButton(this);
     placeTwips(*cmdClearHighScores, 480, 1290, 255, 255);
-    lblClearHighScores = makeLabel(this, QStringLiteral("Clear All High Scores"), bookmanBold);
+    lblClearHighScores = makeLightLabel(this, QStringLiteral("Clear All High Scores"), bookmanBold);
     placeTwips(*lblClearHighScores, 840, 1200, 1095, 450);
 
     chkTurnRingerOff = new QCheckBox(this);
     paintGrey(*chkTurnRingerOff);
     placeTwips(*chkTurnRingerOff, 2520, 1320, 195, 195);
-    lblTurnRingerOff = makeLabel(this, QStringLiteral("Turn Your Ringer Off"), bookmanBold);
+    lblTurnRingerOff = makeLightLabel(this, QStringLiteral("Turn Your Ringer Off"), bookmanBold);
     placeTwips(*lblTurnRingerOff, 2880, 1200, 1095, 450);
 
     cmdPreferences = new QPushButton(QStringLiteral("&OK"), this);
