@@ -50,6 +50,12 @@ QByteArray randomSuffix()
     return suffix;
 }
 
+// A file system that offers no sync at all still took every byte written.
+bool synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
 // Makes the rename itself durable; the new content is in place either way.
 void syncFolderOf(const QByteArray& path)
 {
@@ -137,7 +143,7 @@ bool FileReplacement::flushBuffer()
 
 bool FileReplacement::commit()
 {
-    if (fd_ < 0 || failed_ || !flushBuffer() || !stepAllowed(Step::Sync) || ::fsync(fd_) != 0) {
+    if (fd_ < 0 || failed_ || !flushBuffer() || !stepAllowed(Step::Sync) || !synced(fd_)) {
         discard();
         return false;
     }

@@ -173,17 +173,15 @@ std::vector<Edit> plannedEdits(const ProfileTextForm& form, const QString& secti
         const bool afterReplaced = found.sectionFound
             && std::any_of(found.keyLines.begin(), found.keyLines.end(),
                            [&](const auto& keyLine) { return keyLine && keyLine->begin == found.insertAfter; });
-        QByteArray block;
-        if (endsOpenLine) {
-            // A last odd byte of a UTF-16 file is made a whole unit, so that what follows stays readable;
-            // a line written anew has whole units already.
-            if (!afterReplaced && (at - form.markBytes) % profileUnitBytes(form.encoding) != 0)
-                block += '\0';
-            block += lineEnd;
-        }
+        // A last odd byte of a UTF-16 file is no character, and what follows it would be read a
+        // byte off: it goes, as a rewrite by the Windows profile functions drops it. A line
+        // written anew has whole units already.
+        const bool oddByteGoes = endsOpenLine && !afterReplaced
+            && (at - form.markBytes) % profileUnitBytes(form.encoding) != 0;
+        QByteArray block = endsOpenLine ? lineEnd : QByteArray();
         if (!found.sectionFound)
             block += encoded(u'[' + section + u']') + lineEnd;
-        edits.push_back({at, at, block + added});
+        edits.push_back({oddByteGoes ? at - 1 : at, at, block + added});
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
     return edits;

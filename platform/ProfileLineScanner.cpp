@@ -41,7 +41,7 @@ bool ProfileLineScanner::next(ProfileLine& line)
     if (failed_ || !ensure(1))
         return false;
     line.begin = offset();
-    line.head.clear();
+    line.head.resize(0); // keeps its room for the next line
     for (;;) {
         if (!ensure(unit_)) {
             // A last odd byte of a UTF-16 file: content, though no whole character.

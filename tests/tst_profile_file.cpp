@@ -188,9 +188,13 @@ void ProfileFileTest::writeKeepsTheFileForm_data()
         QTest::newRow(qPrintable(QStringLiteral("UTF-16 %1, new section after an open line").arg(order)))
             << utf16(u"; note", littleEnd) << utf16(u"; note\r\n[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", littleEnd);
     }
-    // The odd byte becomes a whole character, or everything after it would be read a byte off.
+    // The odd byte is no character, and everything after it would be read a byte off.
     QTest::newRow("UTF-16 LE odd last byte") << utf16(u"; x", true) + "A"
-                                             << utf16(u"; xA\r\n[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);
+                                             << utf16(u"; x\r\n[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);
+    // Made a whole unit, the odd byte "=" would turn the line into a key that hides the new one.
+    QTest::newRow("UTF-16 LE odd last byte after a key name")
+        << utf16(u"[HiScores]\r\nScore1", true) + "="
+        << utf16(u"[HiScores]\r\nScore1\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);
     QTest::newRow("UTF-16 LE odd last byte in a key line written anew")
         << utf16(u"[HiScores]\r\nScore1=old", true) + "A"
         << utf16(u"[HiScores]\r\nScore1=new\u20ac\r\nScore3=c\r\n", true);

@@ -134,15 +134,13 @@ std::optional<QByteArray> ProfileModel::written(const QString& section,
             const auto& entry = entries[static_cast<qsizetype>(k)];
             added += encoded(entry.key + u'=' + entry.value) + lineEnd;
         }
-    // Ends a last line that has no line end, making a last odd byte of UTF-16 a whole unit first.
-    const auto closeLine = [&](const Line& line, bool replaced) {
-        QByteArray close;
-        if (line.end == line.contentEnd) {
-            if (!replaced && (line.end - mark_) % unit_ != 0)
-                close += '\0';
-            close += lineEnd;
-        }
-        return close;
+    // Ends a last line that has no line end, dropping a last odd byte of UTF-16 first.
+    const auto closeLine = [&](QByteArray& out, const Line& line, bool replaced) {
+        if (line.end != line.contentEnd)
+            return;
+        if (!replaced && (line.end - mark_) % unit_ != 0)
+            out.chop(1);
+        out += lineEnd;
     };
 
     QByteArray out = bytes_.left(mark_);
@@ -158,12 +156,14 @@ std::optional<QByteArray> ProfileModel::written(const QString& section,
         } else {
             out += bytes_.mid(line.begin, line.end - line.begin);
         }
-        if (header && i == lastFilled && !added.isEmpty())
-            out += closeLine(line, replacing.has_value()) + added;
+        if (header && i == lastFilled && !added.isEmpty()) {
+            closeLine(out, line, replacing.has_value());
+            out += added;
+        }
     }
     if (!header) {
         if (!lines_.empty())
-            out += closeLine(lines_.back(), false);
+            closeLine(out, lines_.back(), false);
         out += encoded(u'[' + section + u']') + lineEnd + added;
     }
     return out;
