@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON >/dev/null
 # A sanitizer build of one test suite takes up to about 0.8 GB: as many at
-# once as the memory holds, or the compiler is killed.
-memory_gb=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
+# once as the memory holds with room to spare, or the compiler is killed.
+memory_mb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
 jobs=$(nproc)
-((memory_gb >= 2 && memory_gb < jobs)) && jobs=$memory_gb
-((memory_gb < 2)) && jobs=1
+((memory_mb / 1500 < jobs)) && jobs=$((memory_mb / 1500))
+((jobs < 1)) && jobs=1
 cmake --build build-test -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -25,7 +25,7 @@ if command -v clang++ >/dev/null 2>&1; then
   for source in fuzz/*.cpp; do
     fuzzers+=("$(basename "$source" .cpp)")
   done
-  cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]/#/fuzz_}"
+  cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}"
   for name in "${fuzzers[@]}"; do
     scratch=$(mktemp -d)
     log="build-fuzz/fuzz_$name.log"
