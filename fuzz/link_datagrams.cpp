@@ -6,6 +6,7 @@
 // The input: its first byte sets the scene (bit 0: this program is the master;
 // bit 1: its own player is next; bit 2: datagrams whose line starts with '!'
 // come from another port than the peer's), then one datagram per line ('\n').
+// The datagrams arrive together, as a burst from the peer would.
 #include "game/Program.h"
 #include "game/frmGameBoard.h"
 #include "link/LinkControls.h"
@@ -150,13 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             from = world->stranger.get();
         }
         from->send(datagram, platform::MemoryNetwork::kAddress, kProgramPort);
-        // Long enough for a replay's pauses, never for a round to run out.
-        world->pump.runFor(0.3);
-        checkState(p);
-        if (p.ended())
-            return 0;
     }
-    // Whatever was started plays to its end: animations, waits, windows.
+    // They arrive together and are handled one by one, each replay with its
+    // pauses; then whatever they started plays to its end.
+    const platform::UdpPort& udp = p.link().udpConnect;
+    world->pump.runUntil([&] { return p.ended() || udp.pendingDeliveries() == 0; }, 600.0);
     world->pump.runFor(3.0);
     checkState(p);
     return 0;
