@@ -139,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::uint8_t scene = data[0];
+    world->pump.forgetShownWindows();
+    world->sound.played.clear();
     qz::Program& p = world->program();
     linkAfresh(p, (scene & 1) != 0, (scene & 2) != 0);
     const bool strangers = (scene & 4) != 0;

@@ -44,6 +44,13 @@ public:
     int pendingExpectations() const { return static_cast<int>(responders_.size()); }
     const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
     QStringList modalsShown() const { return modalsShown_; }
+    // Forgets the message boxes and modal windows shown so far: a long run
+    // (a fuzzer) keeps its memory bounded.
+    void forgetShownWindows()
+    {
+        messageBoxes_.clear();
+        modalsShown_.clear();
+    }
 
     // Runs `fn` once the clock reaches now + seconds (a one-shot event source).
     void after(double seconds, std::function<void()> fn);
