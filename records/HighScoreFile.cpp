@@ -7,7 +7,9 @@
 #include "platform/ProfileFile.h"
 #include "records/NumberText.h"
 
+#include <QLockFile>
 #include <QRegularExpression>
+#include <chrono>
 #include <utility>
 
 namespace qz {
@@ -19,6 +21,10 @@ const QDate kZeroDay(1899, 12, 30);
 constexpr int kLastSerialDay = 2958465;
 constexpr int kValueBuffer = 255;
 const QString kClearedValue = QStringLiteral("0,0;0");
+// The lock is held only for one read and one write of a small file: one older
+// than this was left by a copy that died, and a longer wait would freeze the window.
+constexpr std::chrono::seconds kStaleLock{10};
+constexpr std::chrono::seconds kLockWait{3};
 
 QString keyFor(int n)
 {
@@ -130,6 +136,23 @@ void Program::WriteHighScoreEntry(const QString& path, std::int16_t n, const QSt
 
 void Program::InsertHighScore(const QString& name, std::int32_t score)
 {
+    // Another copy of the game beside the same file may have entered a score
+    // since this window read the table: read it again, and let no other copy
+    // write between that read and our write.
+    QLockFile lock(g.gScoreFile + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLock);
+    // A lock that cannot be had must not cost the player his entry: go on without it.
+    static_cast<void>(lock.tryLock(kLockWait));
+    const platform::OneBased<HighScoreEntry> shown = g.gHighScores;
+    const std::int16_t shownCount = g.gHighScoreCount;
+    try {
+        ReadHighScores(g.gScoreFile);
+    } catch (const HighScoreReadError&) {
+        // Damaged since the window opened: the entry goes into the table it showed.
+        g.gHighScores = shown;
+        g.gHighScoreCount = shownCount;
+    }
+
     const int filled = g.gHighScoreCount + 1;
     HighScoreEntry& fresh = g.gHighScores(static_cast<std::size_t>(filled));
     fresh.Name = name;

@@ -84,6 +84,7 @@ private slots:
     void acceptedTableReadsAfterRewrite();
     void lineEndInNameStaysOnItsLine();
     void unwritableFileKeepsEntryInMemory();
+    void fileDamagedSinceReadTakesShownTable();
     void damagedFilesNeverCrash();
 
 private:
@@ -402,6 +403,18 @@ void HighScoreFileTest::unwritableFileKeepsEntryInMemory()
     QCOMPARE(g().gHighScoreCount, 1);
     QCOMPARE(g().gHighScores(1).Name, QStringLiteral("Ann"));
     QVERIFY(pump_->messageBoxes().empty());
+}
+
+void HighScoreFileTest::fileDamagedSinceReadTakesShownTable()
+{
+    writeFile(ini(), table({"1/1/2026,900;A", "1/2/2026,800;B"}));
+    read();
+    // Changed by hand while the window was open; its first key would read before the error.
+    writeFile(ini(), table({"2/2/2026,5;Z", "1/2/2026;800,B"}));
+    (*p_)->InsertHighScore(QStringLiteral("New"), 850);
+    QCOMPARE(fileValues(),
+             (QStringList{"Score1=1/1/2026,900;A", "Score2=12/17/2026,850;New", "Score3=1/2/2026,800;B"}));
+    QCOMPARE(g().gHighScoreCount, 3);
 }
 
 void HighScoreFileTest::damagedFilesNeverCrash()

@@ -28,6 +28,15 @@ QByteArray table(std::initializer_list<const char*> values)
     return text;
 }
 
+QByteArray table(const QStringList& values)
+{
+    QByteArray text = "[HiScores]\r\n";
+    int n = 1;
+    for (const QString& value : values)
+        text += "Score" + QByteArray::number(n++) + "=" + value.toLatin1() + "\r\n";
+    return text;
+}
+
 QStringList rows(const QListWidget& list)
 {
     QStringList texts;
@@ -69,6 +78,8 @@ private slots:
     void fiveEntriesShowBestFirst();
     void equalScoreShowsBelowOlderEntry();
     void scoreThatDoesNotQualifyShowsNothing();
+    void entryOfAnotherCopyMeanwhileIsKept_data();
+    void entryOfAnotherCopyMeanwhileIsKept();
     void damagedFileThrowsAndShowsNothing_data();
     void damagedFileThrowsAndShowsNothing();
 
@@ -420,6 +431,56 @@ void HighScoreWindowTest::scoreThatDoesNotQualifyShowsNothing()
     QVERIFY(pump_->modalsShown().isEmpty());
     QCOMPARE(g().gNewScore, 31);
     QCOMPARE(g().gHighScoreCount, 5);
+}
+
+void HighScoreWindowTest::entryOfAnotherCopyMeanwhileIsKept_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<int>("otherScore");
+    QTest::addColumn<int>("ownScore");
+    QTest::addColumn<QStringList>("after");
+    const QStringList full{"1/1/2026,900;A", "1/2/2026,800;B", "1/3/2026,700;C", "1/4/2026,600;D", "1/5/2026,500;E"};
+    QTest::newRow("empty table") << QStringList() << 150000 << 120000
+                                 << QStringList{"3/9/2026,150000;Ben", "3/9/2026,120000;Alice"};
+    QTest::newRow("equal score goes below") << QStringList() << 120000 << 120000
+                                            << QStringList{"3/9/2026,120000;Ben", "3/9/2026,120000;Alice"};
+    QTest::newRow("full table, both stay") << full << 1000 << 650
+                                           << QStringList{"3/9/2026,1000;Ben", "1/1/2026,900;A", "1/2/2026,800;B",
+                                                          "1/3/2026,700;C", "3/9/2026,650;Alice"};
+    // It beat the fifth score when the window opened, but no longer does.
+    QTest::newRow("full table, own drops out") << full << 1000 << 550
+                                               << QStringList{"3/9/2026,1000;Ben", "1/1/2026,900;A", "1/2/2026,800;B",
+                                                              "1/3/2026,700;C", "1/4/2026,600;D"};
+}
+
+void HighScoreWindowTest::entryOfAnotherCopyMeanwhileIsKept()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, otherScore);
+    QFETCH(int, ownScore);
+    QFETCH(QStringList, after);
+    if (!before.isEmpty())
+        writeFile(ini(), table(before));
+    // A second copy of the game beside the same file.
+    TestProgram other(*pump_);
+    other.g().gScoreFile = ini();
+    pump_->expectModal("frmHighScores", [&](QWidget& w) {
+        const ClosesOnExit guard(w);
+        frmHighScores& f = asWindow(w);
+        // The other copy's entry window opens and takes its entry while this one is open.
+        other->ReadHighScores(ini());
+        other->InsertHighScore(QStringLiteral("Ben"), otherScore);
+        click(f.btnNewScore);
+        QStringList shown;
+        for (int i = 0; i < f.lstNames->count(); ++i)
+            shown << f.lstDate->item(i)->text() + u',' + f.lstScores->item(i)->text() + u';'
+                    + f.lstNames->item(i)->text();
+        QCOMPARE(shown, after);
+        click(f.btnOK);
+    });
+    QVERIFY(check(ownScore, false));
+    QCOMPARE(readFile(ini()), table(after));
+    QCOMPARE(g().gHighScoreCount, after.size());
 }
 
 void HighScoreWindowTest::damagedFileThrowsAndShowsNothing_data()

@@ -6,6 +6,7 @@
 #include "records/frmPreferences.h"
 #include "support/TestProgram.h"
 
+#include <QLockFile>
 #include <QtTest>
 #include <csignal>
 #include <random>
@@ -83,6 +84,7 @@ private slots:
     void fullDiskDuringTableChange();
     void killDuringTableChange_data();
     void killDuringTableChange();
+    void lockLeftByKilledCopyIsTakenOver();
 
 private:
     std::unique_ptr<platform::VirtualEventPump> pump_;
@@ -274,6 +276,29 @@ void ScoreFileFailuresTest::killDuringTableChange()
     }
     QVERIFY(leftOld > 0);
     QVERIFY(leftNew > 0);
+}
+
+void ScoreFileFailuresTest::lockLeftByKilledCopyIsTakenOver()
+{
+    writeFile(ini(), fileWithTable(10));
+    const QString lockPath = ini() + QStringLiteral(".lock");
+    // A copy that dies in the middle of its entry leaves its lock behind.
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(lockPath);
+        _exit(lock.tryLock() ? 0 : 1);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFile::exists(lockPath));
+
+    change(Change::Insertion);
+    QString value;
+    ProfileFile::getString("HiScores", "Score3", "", value, 255, ini());
+    QCOMPARE(value, QStringLiteral("12/17/2026,750;New"));
+    QCOMPARE(folderFiles(), QStringList{"QuorrinZibbo.ini"});
 }
 
 QTEST_MAIN(ScoreFileFailuresTest)
