@@ -3,6 +3,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -34,6 +38,68 @@ void Label::setCaption(const QString& caption)
 {
     caption_ = caption;
     setText(shownCaption(caption));
+}
+
+void Label::setLineSpacing(int pixels)
+{
+    lineSpacing_ = std::max(0, pixels);
+    update();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    if (lineSpacing_ == 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+
+    // The rectangle QLabel gives its text: inside the margin, indented from a frame.
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int inset = indent();
+    if (inset < 0 && frameWidth() > 0)
+        inset = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    const Qt::Alignment align = alignment();
+    if (inset > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + inset);
+        if (align & Qt::AlignRight)
+            area.setRight(area.right() - inset);
+        if (align & Qt::AlignTop)
+            area.setTop(area.top() + inset);
+        if (align & Qt::AlignBottom)
+            area.setBottom(area.bottom() - inset);
+    }
+
+    // Line breaks as QPainter::drawText reads them: a carriage return is a blank.
+    QString shown = text();
+    shown.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(shown, font());
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, lines * lineSpacing_));
+        ++lines;
+    }
+    layout.endLayout();
+
+    const int height = (lines - 1) * lineSpacing_ + fontMetrics().ascent() + fontMetrics().descent();
+    int top = area.top();
+    if (align & Qt::AlignBottom)
+        top = area.bottom() + 1 - height;
+    else if (align & Qt::AlignVCenter)
+        top += (area.height() - height) / 2;
+
+    QStyleOption look;
+    look.initFrom(this);
+    painter.setPen(look.palette.color(foregroundRole()));
+    painter.setClipRect(area);
+    layout.draw(&painter, QPointF(area.left(), top));
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)

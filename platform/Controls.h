@@ -18,14 +18,21 @@ public:
     void setCaption(const QString& caption);
     const QString& caption() const { return caption_; }
 
+    // Sets its lines this many pixels apart in place of its font's own line
+    // spacing: the free stand-in fonts space theirs wider than the faces the
+    // labels were laid out for. 0 goes back to the font's.
+    void setLineSpacing(int pixels);
+
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString caption_;
+    int lineSpacing_ = 0;
 };
 
 // An image control: shows a picture (stretched to its size or at its own
