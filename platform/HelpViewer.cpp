@@ -46,6 +46,9 @@ TextHelpViewer::TextHelpViewer(QWidget* parent) : Form(parent)
     auto* findLabel = new QLabel(QStringLiteral("&Find:"), this);
     findLabel->setBuddy(findBox_);
     findButton_ = new QPushButton(QStringLiteral("Find &Next"), this);
+    // A failed find says so where the reader looks, until he changes the text.
+    findNote_ = new QLabel(this);
+    connect(findBox_, &QLineEdit::textChanged, findNote_, &QLabel::clear);
     const auto findTyped = [this] { findNext(findBox_->text()); };
     connect(findBox_, &QLineEdit::returnPressed, this, findTyped);
     connect(findButton_, &QPushButton::clicked, this, findTyped);
@@ -62,6 +65,7 @@ TextHelpViewer::TextHelpViewer(QWidget* parent) : Form(parent)
     buttons->addWidget(findLabel);
     buttons->addWidget(findBox_);
     buttons->addWidget(findButton_);
+    buttons->addWidget(findNote_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_);
@@ -96,6 +100,7 @@ void TextHelpViewer::openAtContents()
         browser_->reload();
     browser_->clearHistory();
     browser_->verticalScrollBar()->setValue(0);
+    findNote_->clear();
     hasDocument_ = true;
     contents_->setEnabled(true);
     const QString title = browser_->documentTitle().trimmed();
@@ -129,11 +134,18 @@ bool TextHelpViewer::findNext(const QString& text)
 {
     if (text.isEmpty() || !hasDocument_)
         return false;
-    if (browser_->find(text))
-        return true;
-    QTextCursor top(browser_->document());
-    browser_->setTextCursor(top);
-    return browser_->find(text);
+    // Searched in the document, not with the cursor, so that a text that
+    // stands nowhere leaves the cursor and the scroll bars where they were.
+    QTextCursor found = browser_->document()->find(text, browser_->textCursor());
+    if (found.isNull())
+        found = browser_->document()->find(text, 0);
+    if (found.isNull()) {
+        findNote_->setText(QStringLiteral("Not found"));
+        return false;
+    }
+    findNote_->clear();
+    browser_->setTextCursor(found);
+    return true;
 }
 
 void TextHelpViewer::bringToFront()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextBrowser;
@@ -41,10 +42,13 @@ public:
 
     QTextBrowser* browser() const { return browser_; }
     QLineEdit* findBox() const { return findBox_; }
+    // "Not found" beside the find box after a find that failed, else empty.
+    QLabel* findNote() const { return findNote_; }
     // True when the file could be read and is shown.
     bool hasDocument() const { return hasDocument_; }
     // Selects and shows the next place after the cursor where `text` stands,
-    // from the top again after the last; false when it stands nowhere.
+    // from the top again after the last; false when it stands nowhere, and
+    // then the reader's place stays as it was.
     bool findNext(const QString& text);
 
 private:
@@ -58,6 +62,7 @@ private:
     QPushButton* back_ = nullptr;
     QLineEdit* findBox_ = nullptr;
     QPushButton* findButton_ = nullptr;
+    QLabel* findNote_ = nullptr;
     QString path_;
     bool hasDocument_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
@@ -95,6 +96,7 @@ private slots:
     void missingFileGetsAnotherTry();
     void endOfProgramClosesHelp();
     void findLeadsToTheTopicTheErrorBoxNames();
+    void findWithoutMatchKeepsThePlaceAndSaysSo();
 };
 
 void Help::helpOpensProgramFolderFileAtContents()
@@ -403,6 +405,55 @@ void Help::findLeadsToTheTopicTheErrorBoxNames()
 
     QVERIFY(!viewer->findNext(QStringLiteral("no such words in the help")));
     QVERIFY(!viewer->findNext(QString()));
+}
+
+void Help::findWithoutMatchKeepsThePlaceAndSaysSo()
+{
+    platform::TextHelpViewer viewer;
+    viewer.showContents(shippedHelpFile());
+    QCoreApplication::processEvents();
+    QTextBrowser& browser = *viewer.browser();
+    QLabel& note = *viewer.findNote();
+    QVERIFY(note.text().isEmpty());
+
+    // The reader is well down the file, on a match of an earlier find.
+    QVERIFY(clickLink(browser, QStringLiteral("High Scores")));
+    QVERIFY(viewer.findNext(QStringLiteral("score")));
+    QCoreApplication::processEvents();
+    const int position = browser.textCursor().position();
+    const int anchor = browser.textCursor().anchor();
+    const int scrolled = browser.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QVERIFY(position != anchor);
+
+    QTest::keyClicks(viewer.findBox(), QStringLiteral("no such words in the help"));
+    QTest::keyClick(viewer.findBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(browser.textCursor().position(), position);
+    QCOMPARE(browser.textCursor().anchor(), anchor);
+    QCOMPARE(browser.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(note.text(), QStringLiteral("Not found"));
+    QVERIFY(note.isVisible());
+    // Next to the find box, where the reader looks.
+    QCOMPARE(note.parentWidget(), viewer.findBox()->parentWidget());
+    QVERIFY(note.geometry().left() >= viewer.findBox()->geometry().right());
+
+    // Pressed again, it still stands nowhere: nothing moves.
+    QTest::keyClick(viewer.findBox(), Qt::Key_Return);
+    QCOMPARE(browser.textCursor().position(), position);
+    QCOMPARE(browser.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(note.text(), QStringLiteral("Not found"));
+
+    // Changing the text takes the note away.
+    QTest::keyClick(viewer.findBox(), Qt::Key_Backspace);
+    QVERIFY(note.text().isEmpty());
+
+    // So does a later find that succeeds, here only from the top again.
+    QVERIFY(!viewer.findNext(QStringLiteral("no such words either")));
+    QCOMPARE(note.text(), QStringLiteral("Not found"));
+    QVERIFY(viewer.findNext(QStringLiteral("Twenty-five pieces")));
+    QVERIFY(note.text().isEmpty());
+    QVERIFY(browser.textCursor().position() < anchor);
 }
 
 QTEST_MAIN(Help)
