@@ -1,11 +1,13 @@
 // Arbitrary datagrams from the peer into a linked program on the virtual
 // clock, every modal window closed as it shows. Nothing may crash, and the
 // game's state stays in range: tile kinds 1 to 20 or no tile, lives 0 to 6,
-// picks 0 or a slot 1 to 25.
+// picks 0 or a slot 1 to 25, the unread chat text bounded, and no stranger
+// taken for the master.
 //
 // The input: its first byte sets the scene (bit 0: this program is the master;
 // bit 1: its own player is next; bit 2: datagrams whose line starts with '!'
-// come from another port than the peer's), then one datagram per line ('\n').
+// come from another port than the peer's; bit 3: this program is a slave that
+// still waits for its master's hello), then one datagram per line ('\n').
 // The datagrams arrive together, as a burst from the peer would.
 #include "game/Program.h"
 #include "game/frmGameBoard.h"
@@ -68,8 +70,9 @@ struct World {
 
 World* world = nullptr;
 
-// A linked game as the handshake leaves it, whatever the last input did.
-void linkAfresh(qz::Program& p, bool master, bool ownTurn)
+// A linked game as the handshake leaves it, whatever the last input did; or,
+// for a program made afresh, a slave that has not heard its master yet.
+void linkAfresh(qz::Program& p, bool master, bool ownTurn, bool waiting)
 {
     qz::frmGameBoard& f = p.board();
     for (platform::Timer* timer : {&f.tmrRound, &f.tmrBeginButton, &f.tmrFloaters, &f.tmrRevive, &f.tmrButtonBar,
@@ -78,13 +81,14 @@ void linkAfresh(qz::Program& p, bool master, bool ownTurn)
     platform::UdpPort& udp = p.link().udpConnect;
     udp.setActive(false);
     udp.setLocalPort(kProgramPort);
-    udp.setRemoteHost(QStringLiteral("127.0.0.1"));
-    udp.setRemotePort(kPeerPort);
+    if (!waiting)
+        udp.setRemoteHost(QStringLiteral("127.0.0.1"));
+    udp.setRemotePort(waiting ? 0 : kPeerPort);
     udp.setActive(true);
     qz::GameState& g = p.state();
     g.gGameType = qz::GameTypeLinked;
-    g.gIsMaster = master;
-    g.SlaveConnectFlag = true;
+    g.gIsMaster = master && !waiting;
+    g.SlaveConnectFlag = !waiting;
     g.gCurrentPlayer = static_cast<std::int16_t>(master == ownTurn ? 1 : 2);
     g.gLives1 = 3;
     g.gLives2 = 3;
@@ -114,6 +118,8 @@ void checkState(qz::Program& p)
     require(g.gFirstPick >= 0 && g.gFirstPick <= 25 && g.gSecondPick >= 0 && g.gSecondPick <= 25,
             "a pick out of range");
     require(g.gCurrentPlayer >= 0 && g.gCurrentPlayer <= 2, "no such player");
+    require(g.gPendingMessage.size() <= 64 * 1024, "the unread chat text grew without bound");
+    require(p.link().udpConnect.RemotePort() != kStrangerPort, "a stranger was taken for the master");
 }
 
 } // namespace
@@ -141,8 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t scene = data[0];
     world->pump.forgetShownWindows();
     world->sound.played.clear();
+    const bool waiting = (scene & 8) != 0;
+    // Only a new program has never learned a peer.
+    if (waiting)
+        world->running.reset();
     qz::Program& p = world->program();
-    linkAfresh(p, (scene & 1) != 0, (scene & 2) != 0);
+    linkAfresh(p, (scene & 1) != 0, (scene & 2) != 0, waiting);
     const bool strangers = (scene & 4) != 0;
 
     const QByteArray datagrams(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
@@ -150,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::DatagramEndpoint* from = world->peer.get();
         if (strangers && datagram.startsWith('!')) {
             datagram.remove(0, 1);
+            // A stranger's hello would make him a master like any other.
+            if (waiting && datagram.startsWith("231"))
+                continue;
             from = world->stranger.get();
         }
         from->send(datagram, platform::MemoryNetwork::kAddress, kProgramPort);

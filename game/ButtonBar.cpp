@@ -141,8 +141,8 @@ void Program::NewGame()
             life.hide();
         }
     }
-    f.lblScore1->setCaption(QStringLiteral("SCORE ---> ") + QString::number(g.gScore1));
-    f.lblScore2->setCaption(QStringLiteral("SCORE ---> ") + QString::number(g.gScore2));
+    f.lblScore1->setCaption(scoreCaption(g.gScore1));
+    f.lblScore2->setCaption(scoreCaption(g.gScore2));
 
     const bool secondPlayer = g.gGameType != GameTypeOnePlayer;
     f.lblPlayer2->setVisible(secondPlayer);

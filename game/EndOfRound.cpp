@@ -26,7 +26,7 @@ AfterWait Program::EndRound()
             timeCell.hide();
             send().timeCell(cell);
             score += 700;
-            scoreLabel.setCaption(QStringLiteral("SCORE ---> ") + QString::number(score));
+            scoreLabel.setCaption(scoreCaption(score));
             CheckExtraLife();
             send().scoreText(scoreLabel.caption());
             if (PlaySoundEffect(Sfx::Purchase).programEnded() || Pause(0.6f).programEnded())

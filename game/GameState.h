@@ -17,6 +17,10 @@ constexpr std::int16_t GameTypeLinked = 3;
 // The Kind of an empty slot, and the number of the face-down picture.
 constexpr std::int16_t NoTile = 21;
 
+// Why the lost-player window opens (gLostReason).
+constexpr std::int16_t LostReasonNoReply = 1;
+constexpr std::int16_t LostReasonQuit = 2;
+
 // One board slot. Only Kind is read by the rules; the other fields are written
 // when the board is built.
 struct PieceRecord {

@@ -9,7 +9,8 @@ namespace qz {
 
 AfterWait Program::AskName()
 {
-    frmNameEntry window;
+    // A child of the main window, so that the program's end closes it too.
+    frmNameEntry window(frmBoard_.get());
     // Load: centred, with the current player's texts; the box always starts with the default name.
     window.centre();
     const bool first = g.gCurrentPlayer == 1;

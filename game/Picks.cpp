@@ -56,7 +56,7 @@ void Program::scorePick(std::int32_t points)
     std::int32_t& score = g.gCurrentPlayer == 1 ? g.gScore1 : g.gScore2;
     platform::Label& label = g.gCurrentPlayer == 1 ? *frmBoard_->lblScore1 : *frmBoard_->lblScore2;
     score += points;
-    label.setCaption(QStringLiteral("SCORE ---> ") + QString::number(score));
+    label.setCaption(scoreCaption(score));
     if (points > 0)
         ++(g.gCurrentPlayer == 1 ? g.gHits1 : g.gHits2);
     else

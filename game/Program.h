@@ -88,7 +88,7 @@ public:
     void ShowTopScoreInCaption();
     QString highScoreFilePath() const;
 
-    // --- Name window (game/frmNameEntry) ---
+    // --- Name window (game/NameEntry.cpp) ---
     // Shows the name window for gCurrentPlayer modally; returns once it closed.
     AfterWait AskName();
 
@@ -176,6 +176,8 @@ public:
     void ReceiveTurnOver(const QString& payload);
     void TestConnectionClick();
     void SendConnectionTest();
+    // The reconnect of a lost-player window that no turn-over wait opened.
+    void RetestConnection();
     void TestConnectionTimer();
     void ReceiveLinkTest(const QString& payload);
 

@@ -111,13 +111,13 @@ void frmGameBoard::buildControls()
 
     lblPlayer1 = makeLabel(this, QStringLiteral("PLAYER1 ---> "), sansBold);
     placeTwips(*lblPlayer1, 4680, 960, 2655, 255);
-    lblScore1 = makeLabel(this, QStringLiteral("SCORE ---> 0"), sansBold);
+    lblScore1 = makeLabel(this, scoreCaption(0), sansBold);
     placeTwips(*lblScore1, 4875, 1320, 2415, 255);
     lblLives1 = makeLabel(this, QStringLiteral("LIVES --->"), sansBold);
     placeTwips(*lblLives1, 4965, 1680, 930, 255);
     lblPlayer2 = makeLabel(this, QStringLiteral("PLAYER2 ---> "), sansBold);
     placeTwips(*lblPlayer2, 4680, 2640, 2655, 255);
-    lblScore2 = makeLabel(this, QStringLiteral("SCORE ---> 0"), sansBold);
+    lblScore2 = makeLabel(this, scoreCaption(0), sansBold);
     placeTwips(*lblScore2, 4875, 3000, 2415, 255);
     lblLives2 = makeLabel(this, QStringLiteral("LIVES --->"), sansBold);
     placeTwips(*lblLives2, 4965, 3360, 930, 255);
@@ -186,6 +186,11 @@ void frmGameBoard::showPicture(platform::ImageControl& image, const platform::Pi
 {
     image.setPicture(list.picture(number));
     image.setPictureNumber(number);
+}
+
+QString scoreCaption(std::int32_t score)
+{
+    return QStringLiteral("SCORE ---> ") + QString::number(score);
 }
 
 bool frmGameBoard::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,8 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QString>
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -84,5 +86,8 @@ protected:
 private:
     void buildControls();
 };
+
+// The caption of lblScore1 and lblScore2, also sent to the opponent as it stands.
+QString scoreCaption(std::int32_t score);
 
 } // namespace qz

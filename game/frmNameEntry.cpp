@@ -11,7 +11,7 @@ namespace qz {
 using platform::gameFont;
 using platform::placeTwips;
 
-frmNameEntry::frmNameEntry()
+frmNameEntry::frmNameEntry(QWidget* parent) : platform::Form(parent)
 {
     setObjectName(QStringLiteral("frmNameEntry"));
     setWindowTitle(QStringLiteral(" Name Entry Form"));

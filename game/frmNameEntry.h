@@ -12,7 +12,7 @@ namespace qz {
 class frmNameEntry : public platform::Form {
     Q_OBJECT
 public:
-    frmNameEntry();
+    explicit frmNameEntry(QWidget* parent = nullptr);
 
     platform::Label* lblNameEntry = nullptr;
     QLineEdit* txtNameEntry = nullptr;

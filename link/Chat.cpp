@@ -13,6 +13,10 @@ namespace {
 
 const QString kReadMessage = QStringLiteral("Read/Clear Message");
 
+// The newest text that waits to be read: a flood of lines from the other
+// computer must not eat the memory, nor stall the box that shows them.
+constexpr qsizetype kMaxPendingChat = 64 * 1024;
+
 // The box's text as typed, its line breaks as CR LF. Not toPlainText():
 // that turns no-break spaces into blanks.
 QString wireText(const QPlainTextEdit& box)
@@ -47,6 +51,8 @@ void Program::ReceiveChat(const QString& payload)
     if (PlaySoundEffect(Sfx::Ring).programEnded())
         return;
     g.gPendingMessage += u' ' + payload;
+    if (g.gPendingMessage.size() > kMaxPendingChat)
+        g.gPendingMessage.remove(0, g.gPendingMessage.size() - kMaxPendingChat);
     frmBoard_->tmrReadMessage.setEnabled(true);
 }
 

@@ -170,7 +170,6 @@ void linkSetUp(Program& p, frmConnect& w)
             g.gIsMaster = true;
             g.gHelloTicks = 0;
             udp.setLocalPort(portNumber(w, 1));
-            udp.setWinsockLoaded(true);
             udp.setRemoteHost(w.txtIPAddress->text());
             udp.setRemotePort(portNumber(w, 2));
             if (!udp.Active())

@@ -26,6 +26,9 @@ struct LinkControls {
     platform::AddressLookup ipiGameBoard;
     LinkSender send;
     QPointer<frmDeadPlayer> deadPlayer;
+    // The turn-over request went unanswered three times: a reconnect from the
+    // lost-player window sends it again. Without one, a reconnect tests the link.
+    bool turnOverUnanswered = false;
     // Counts every switch of the UDP control, on or off: a wait that sees it
     // change knows that the link it waited in has gone.
     std::uint32_t generation = 0;

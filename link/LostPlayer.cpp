@@ -13,7 +13,7 @@ namespace {
 
 QString reasonText(const GameState& g)
 {
-    if (g.gLostReason == 2) {
+    if (g.gLostReason == LostReasonQuit) {
         const QStringList lines{
             QStringLiteral("Your opponent has just quit the game,"),
             QStringLiteral("skipping the proper end of game procedure."),
@@ -40,7 +40,7 @@ QString reasonText(const GameState& g)
 void showReason(frmDeadPlayer& w, const GameState& g)
 {
     w.cmdDrop->setEnabled(true);
-    w.cmdRestore->setEnabled(g.gLostReason != 2);
+    w.cmdRestore->setEnabled(g.gLostReason != LostReasonQuit);
     w.lblDeadPlayer->setCaption(reasonText(g));
 }
 
@@ -123,10 +123,17 @@ AfterWait Program::ShowLostPlayerWindow()
         // Out of sight at once: the drop may ask a name before the closing ends.
         window.hide();
         // An opponent who quit while the reconnect was being chosen cannot be reconnected.
-        if (window.mDropOpponent || g.gLostReason == 2)
+        const bool drop = window.mDropOpponent || g.gLostReason == LostReasonQuit;
+        // Only a request that is still waiting for its answer is sent again;
+        // sent after a failed test, it would clear the other board under the round.
+        const bool requestPending = link_->turnOverUnanswered || frmBoard_->tmrEndRound.Enabled();
+        link_->turnOverUnanswered = false;
+        if (drop)
             dropOpponent(*this);
-        else
+        else if (requestPending)
             reconnect(*this);
+        else
+            RetestConnection();
     });
     deadPlayerLoad(window, g);
     ShowModal(window).nothingToCheck();
@@ -137,7 +144,7 @@ void Program::ReceiveQuit(const QString&)
 {
     if (g.gGameOver)
         return;
-    g.gLostReason = 2;
+    g.gLostReason = LostReasonQuit;
     ShowLostPlayerWindow().nothingToCheck();
 }
 

@@ -128,4 +128,15 @@ std::optional<Message> checkMessage(const QString& datagram)
     return Message{static_cast<int>(*code), payload.toString()};
 }
 
+bool isMastersHello(const Message& message)
+{
+    return message.code == 23 && message.payload.startsWith(u'1');
+}
+
+bool foreignToOwnRound(const Message& message)
+{
+    const int code = message.code;
+    return (code >= 11 && code <= 20) || code == 26 || code == 27 || code == 29;
+}
+
 } // namespace qz::wire

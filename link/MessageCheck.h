@@ -15,4 +15,13 @@ struct Message {
 // message of the game: a code from 10 to 29 and a payload that fits it.
 std::optional<Message> checkMessage(const QString& datagram);
 
+// True for a master's hello (not the slave's reply): the one message a master
+// starts a link with, and so the only one a waiting slave learns its master from.
+bool isMastersHello(const Message& message);
+
+// True for what only the computer whose round it is sends (its deal and the
+// steps of its round), and for the master's new game: none of them belongs in
+// a round that this computer is playing itself.
+bool foreignToOwnRound(const Message& message);
+
 } // namespace qz::wire

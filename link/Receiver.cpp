@@ -43,22 +43,35 @@ void Program::DataIn(const QString& datagram, const QString& sourceAddress, std:
 {
     platform::UdpPort& udp = link_->udpConnect;
     const int port = static_cast<std::uint16_t>(sourcePort);
-
-    // A slave learns its master from the first datagram that reaches it.
-    if (udp.RemoteHost().isEmpty()) {
-        try {
-            udp.setRemoteHost(sourceAddress);
-        } catch (const platform::UdpError&) {
-            return;
-        }
-    }
-    if (udp.RemotePort() == 0)
-        udp.setRemotePort(port);
-
-    if (sourceAddress != udp.RemoteHost() || port != udp.RemotePort())
+    const bool peerKnown = !udp.RemoteHost().isEmpty() && udp.RemotePort() != 0;
+    if (peerKnown && (sourceAddress != udp.RemoteHost() || port != udp.RemotePort()))
         return;
     const std::optional<wire::Message> message = wire::checkMessage(datagram);
     if (!message)
+        return;
+
+    if (!peerKnown) {
+        // A waiting slave learns its master from the master's hello only: a
+        // stray datagram from anyone else must not take the master's place.
+        // A slave linking again keeps the first master's address.
+        if (!wire::isMastersHello(*message) || port == 0)
+            return;
+        const bool hostKnown = !udp.RemoteHost().isEmpty();
+        if ((hostKnown && sourceAddress != udp.RemoteHost()) || (udp.RemotePort() != 0 && port != udp.RemotePort()))
+            return;
+        if (!hostKnown) {
+            try {
+                udp.setRemoteHost(sourceAddress);
+            } catch (const platform::UdpError&) {
+                return;
+            }
+        }
+        udp.setRemotePort(port);
+    }
+
+    // A late datagram of the other player's last round, or a forged one, must
+    // not play into the round that this computer's player is playing.
+    if (ownRoundUnderWay_ && wire::foreignToOwnRound(*message))
         return;
     (this->*kReceivers[static_cast<std::size_t>(message->code - kFirstCode)])(message->payload);
 }

@@ -21,6 +21,18 @@ std::int16_t& opponentLives(GameState& g)
     return g.gIsMaster ? g.gLives2 : g.gLives1;
 }
 
+// One link test of a connection test, the first or a resend.
+void sendTestTry(Program& p)
+{
+    frmGameBoard& f = p.board();
+    ++p.state().gTestTries;
+    p.send().linkTest();
+    f.cmdTestConnection->setEnabled(false);
+    // A resend keeps the rhythm of the first send.
+    if (!f.tmrTestConnection.Enabled())
+        f.tmrTestConnection.setEnabled(true);
+}
+
 } // namespace
 
 void Program::StartTurnOverWait()
@@ -63,7 +75,8 @@ void Program::TurnOverTimer()
     f.lblButtonBar->setCaption(QStringLiteral("Your Opponent Got Disconnected"));
     f.tmrEndRound.setEnabled(false);
     g.gTurnTries = 0;
-    g.gLostReason = 1;
+    g.gLostReason = LostReasonNoReply;
+    link_->turnOverUnanswered = true;
     ShowLostPlayerWindow().nothingToCheck();
 }
 
@@ -101,12 +114,17 @@ void Program::SendConnectionTest()
             return;
         f.lblButtonBar->setCaption(QStringLiteral("Testing Your Connection"));
     }
-    ++g.gTestTries;
-    send().linkTest();
-    f.cmdTestConnection->setEnabled(false);
-    // A resend keeps the rhythm of the first send.
-    if (!f.tmrTestConnection.Enabled())
-        f.tmrTestConnection.setEnabled(true);
+    sendTestTry(*this);
+}
+
+void Program::RetestConnection()
+{
+    frmGameBoard& f = *frmBoard_;
+    f.lblButtonBar->setCaption(QStringLiteral("Trying To Reconnect"));
+    // A new test, its resends six seconds apart from now.
+    f.tmrTestConnection.setEnabled(false);
+    g.gTestTries = 0;
+    sendTestTry(*this);
 }
 
 void Program::TestConnectionTimer()
@@ -134,7 +152,7 @@ void Program::TestConnectionTimer()
     f.tmrTestConnection.setEnabled(false);
     f.cmdTestConnection->setEnabled(true);
     g.gTestTries = 0;
-    g.gLostReason = 1;
+    g.gLostReason = LostReasonNoReply;
     ShowLostPlayerWindow().nothingToCheck();
 }
 

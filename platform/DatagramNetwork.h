@@ -70,4 +70,8 @@ public:
 // UDP sockets over IPv4.
 DatagramNetwork& socketNetwork();
 
+// True, with the plain IPv4 address in `out`, when `address` is one, also
+// when it comes wrapped as IPv4-mapped IPv6.
+bool asIPv4(const QHostAddress& address, QHostAddress& out);
+
 } // namespace platform

@@ -17,7 +17,7 @@ void MediaControl::setCommand(const QString& command)
 {
     command_ = command;
     if (command.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0)
-        device_->open(MusicOpenRequest{deviceType_, fileName_, notify_, wait_, shareable_});
+        device_->open(MusicOpenRequest{deviceType_, fileName_});
     else if (command.compare(QLatin1String("Play"), Qt::CaseInsensitive) == 0)
         device_->play();
     else if (command.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0)

@@ -11,7 +11,7 @@ namespace platform {
 
 class EventPump;
 
-// The media control's MIDI sequencer: settings and a file name, the commands
+// The media control's MIDI sequencer: a device type and a file name, the commands
 // "Open", "Play" and "Close", the device's mode, and a status event that comes
 // every StatusInterval milliseconds on the program's clock. No command reports
 // an outcome; a piece that cannot be played is simply not heard.
@@ -25,12 +25,6 @@ public:
     MediaControl(EventPump& pump, std::unique_ptr<MusicDevice> device);
     ~MediaControl() override;
 
-    bool Notify() const { return notify_; }
-    void setNotify(bool notify) { notify_ = notify; }
-    bool Wait() const { return wait_; }
-    void setWait(bool wait) { wait_ = wait; }
-    bool Shareable() const { return shareable_; }
-    void setShareable(bool shareable) { shareable_ = shareable; }
     const QString& DeviceType() const { return deviceType_; }
     void setDeviceType(const QString& type) { deviceType_ = type; }
     const QString& FileName() const { return fileName_; }
@@ -54,9 +48,6 @@ signals:
 private:
     std::unique_ptr<MusicDevice> device_;
     Timer statusTimer_;
-    bool notify_ = false;
-    bool wait_ = false;
-    bool shareable_ = false;
     QString deviceType_;
     QString fileName_;
     QString command_;

@@ -10,9 +10,6 @@ namespace platform {
 struct MusicOpenRequest {
     QString deviceType;
     QString fileName;
-    bool notify = false;
-    bool wait = false;
-    bool shareable = false;
 };
 
 enum class MusicMode { NotOpen, Stopped, Playing };

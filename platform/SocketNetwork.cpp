@@ -11,16 +11,6 @@ namespace {
 // that timers and input keep their turn. Every read lets the socket report the rest.
 constexpr int kMaxReadsPerWakeUp = 64;
 
-// An IPv4 address, also when it comes wrapped as IPv4-mapped IPv6.
-bool asIPv4(const QHostAddress& address, QHostAddress& out)
-{
-    bool ok = false;
-    const quint32 ip = address.toIPv4Address(&ok);
-    if (ok)
-        out = QHostAddress(ip);
-    return ok;
-}
-
 UdpFailure bindFailure(QAbstractSocket::SocketError error)
 {
     switch (error) {
@@ -80,6 +70,15 @@ DatagramNetwork& socketNetwork()
 {
     static SocketNetwork network;
     return network;
+}
+
+bool asIPv4(const QHostAddress& address, QHostAddress& out)
+{
+    bool ok = false;
+    const quint32 ip = address.toIPv4Address(&ok);
+    if (ok)
+        out = QHostAddress(ip);
+    return ok;
 }
 
 } // namespace platform

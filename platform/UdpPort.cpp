@@ -10,22 +10,14 @@ namespace platform {
 namespace {
 
 // A peer that floods us while a handler waits must not eat all memory; the
-// network may drop datagrams anyway.
+// network may drop datagrams anyway. The game's own messages are short, so
+// thousands of them fit.
 constexpr std::size_t kMaxQueued = 4096;
+constexpr qsizetype kMaxQueuedBytes = 512 * 1024;
 
 int lowSixteenBits(int port)
 {
     return port & 0xFFFF;
-}
-
-// An IPv4 address, also when it comes wrapped as IPv4-mapped IPv6.
-bool asIPv4(const QHostAddress& address, QHostAddress& out)
-{
-    bool ok = false;
-    const quint32 ip = address.toIPv4Address(&ok);
-    if (ok)
-        out = QHostAddress(ip);
-    return ok;
 }
 
 } // namespace
@@ -42,6 +34,7 @@ void UdpPort::setActive(bool active)
         endpoint_.reset();
         // Not delivered yet, and never will be: the link is off.
         queue_.clear();
+        queuedBytes_ = 0;
         emit activeChanged(false);
         return;
     }
@@ -104,10 +97,22 @@ void UdpPort::setDataToSend(const QString& text)
 
 void UdpPort::arrive(Datagram datagram)
 {
-    if (datagram.bytes.size() > MaxDatagramSize || queue_.size() >= kMaxQueued)
+    if (datagram.bytes.size() > MaxDatagramSize || !mayBeFromPeer(datagram) || queue_.size() >= kMaxQueued ||
+        queuedBytes_ + datagram.bytes.size() > kMaxQueuedBytes)
         return;
-    queue_.push_back({fromCp1252(datagram.bytes), datagram.source.toString(), static_cast<qint16>(datagram.sourcePort)});
+    // Kept as it came, one byte a character, until its delivery.
+    queuedBytes_ += datagram.bytes.size();
+    queue_.push_back(std::move(datagram));
     scheduleDelivery();
+}
+
+bool UdpPort::mayBeFromPeer(const Datagram& datagram) const
+{
+    // Once the peer is known nobody else gets a place in the queue, so a
+    // stranger's flood cannot crowd out the opponent's datagrams.
+    if (!remoteHostSet_ || remotePort_ == 0)
+        return true;
+    return datagram.sourcePort == remotePort_ && datagram.source == remoteHost_;
 }
 
 void UdpPort::scheduleDelivery()
@@ -129,9 +134,10 @@ void UdpPort::deliverQueued()
     const QPointer<UdpPort> alive(this);
     delivering_ = true;
     while (!queue_.empty()) {
-        const Arrival next = std::move(queue_.front());
+        const Datagram next = std::move(queue_.front());
         queue_.pop_front();
-        emit DataIn(next.datagram, next.sourceAddress, next.sourcePort);
+        queuedBytes_ -= next.bytes.size();
+        emit DataIn(fromCp1252(next.bytes), next.source.toString(), static_cast<qint16>(next.sourcePort));
         if (!alive)
             return;
     }

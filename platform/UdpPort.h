@@ -41,9 +41,6 @@ public:
     int RemotePort() const { return remotePort_; }
     void setRemotePort(int port);
 
-    bool WinsockLoaded() const { return winsockLoaded_; }
-    void setWinsockLoaded(bool loaded) { winsockLoaded_ = loaded; }
-
     // One datagram per assignment to RemoteHost:RemotePort; "" sends nothing.
     void setDataToSend(const QString& text);
 
@@ -55,24 +52,19 @@ signals:
     void activeChanged(bool active);
 
 private:
-    struct Arrival {
-        QString datagram;
-        QString sourceAddress;
-        qint16 sourcePort = 0;
-    };
-
     void arrive(Datagram datagram);
+    bool mayBeFromPeer(const Datagram& datagram) const;
     void scheduleDelivery();
     void deliverQueued();
 
     DatagramNetwork& network_;
     std::unique_ptr<DatagramEndpoint> endpoint_;
-    std::deque<Arrival> queue_;
+    std::deque<Datagram> queue_;
+    qsizetype queuedBytes_ = 0;
     int localPort_ = 0;
     bool remoteHostSet_ = false;
     QHostAddress remoteHost_;
     int remotePort_ = 0;
-    bool winsockLoaded_ = true;
     bool delivering_ = false;
     bool deliveryPosted_ = false;
 };

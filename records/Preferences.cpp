@@ -63,9 +63,6 @@ void optMidiMusicClick(Program& p, const Window& w, int index)
         musicOff = w->optMidiMusic(4)->isChecked();
     if (musicOff)
         return;
-    mmc.setNotify(false);
-    mmc.setWait(true);
-    mmc.setShareable(false);
     mmc.setDeviceType(QStringLiteral("Sequencer"));
     mmc.setFileName(path);
     mmc.setCommand(QStringLiteral("Open"));

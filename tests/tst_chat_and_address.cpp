@@ -90,6 +90,7 @@ private slots:
     void clickReplacesWhatTheBoxHeld();
     void clickLeavesTheBlinkPhaseAsItWas();
     void chatBetweenTwoPrograms();
+    void floodOfTextsKeepsOnlyTheNewest();
 
     void addressButtonShowsTheAddress_data();
     void addressButtonShowsTheAddress();
@@ -293,6 +294,29 @@ void ChatAndAddress::chatBetweenTwoPrograms()
     QCOMPARE(s.g().gPendingMessage, QStringLiteral(" \r\nReady?"));
     QTest::mouseClick(s.board().cmdReadMessage, Qt::LeftButton);
     QCOMPARE(s.board().txtMessage->toPlainText(), QStringLiteral(" \nReady?"));
+}
+
+void ChatAndAddress::floodOfTextsKeepsOnlyTheNewest()
+{
+    constexpr qsizetype kBound = 64 * 1024;
+    ScriptedPeer fx;
+    QVERIFY(fx.linkAsSlave());
+    QString all;
+    for (int line = 0; line < 300; ++line) {
+        const QString text = QString(1990, QChar(u'a' + line % 26)) + QStringLiteral("#%1").arg(line);
+        all += u' ' + text;
+        fx.send(QStringLiteral("10") + text);
+        if (line % 50 == 49)
+            fx.settle();
+    }
+    fx.settle();
+    QCOMPARE(rings(fx), 300);
+    QCOMPARE(fx.g().gPendingMessage.size(), kBound);
+    QCOMPARE(fx.g().gPendingMessage, all.right(kBound));
+
+    clickRead(fx);
+    QVERIFY(fx.board().txtMessage->toPlainText().endsWith(QStringLiteral("#299")));
+    QCOMPARE(fx.g().gPendingMessage, QString());
 }
 
 void ChatAndAddress::addressButtonShowsTheAddress_data()

@@ -59,6 +59,7 @@ class FaultyNetwork : public QObject {
 private slots:
     void lostAcknowledgementsThenReconnect();
     void lostAcknowledgementsThenDrop();
+    void failedTestInTheOwnRoundThenReconnectTestsAgain();
     void repeatedRequestDealsOnce();
     void repeatedAndLateHellosStartOneGame();
     void lostDealDegradesTheWatchingBoardUntilTheNextDeal();
@@ -135,6 +136,57 @@ void FaultyNetwork::lostAcknowledgementsThenDrop()
     const int sent = pair.network.sent();
     pair.run(30.0);
     QCOMPARE(pair.network.sent(), sent); // nothing more goes out
+}
+
+void FaultyNetwork::failedTestInTheOwnRoundThenReconnectTestsAgain()
+{
+    LinkedPair pair;
+    pair.link(QStringLiteral("Ann"));
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    pair.masterDriver().clickBegin();
+    pair.run(2.5);
+    const auto pair1 = pair.masterDriver().pairs().front();
+    pair.masterDriver().clickPiece(pair1.first);
+    pair.masterDriver().clickPiece(pair1.second);
+    pair.run(0.5);
+
+    // The slave's replies are lost until the player chooses to reconnect.
+    NetworkFaults faults(pair.pump, pair.network);
+    faults.lose("242", NetworkFaults::kEvery);
+    pair.pump.expectModal(QStringLiteral("frmDeadPlayer"), [&faults](QWidget& window) {
+        faults.heal();
+        QTest::mouseClick(static_cast<frmDeadPlayer&>(window).cmdRestore, Qt::LeftButton);
+    });
+    QTest::mouseClick(m.board().cmdTestConnection, Qt::LeftButton);
+    pair.run(18.2);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(m.board().lblButtonBar->text(), QStringLiteral("Your Are Connected To Your Opponent"));
+    QVERIFY(!m.board().tmrTestConnection.Enabled());
+    QVERIFY(!m.board().tmrEndRound.Enabled());
+    QVERIFY(m.g().gRoundRunning);
+
+    // No turn was handed over: the slave still watches the same board.
+    QCOMPARE(faults.log.filter(QRegularExpression("^21")), QStringList());
+    QCOMPARE(s.g().gCurrentPlayer, 1);
+    QVERIFY(!s.board().cmdBeginRound->isVisible());
+    for (std::size_t n = 1; n <= 25; ++n) {
+        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
+        QCOMPARE(s.board().imgPiece(n)->isHidden(), m.board().imgPiece(n)->isHidden());
+    }
+
+    // The round ends and hands over as usual.
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    for (auto open = pair.masterDriver().pairs(); !open.empty() && m.g().gRoundRunning;
+         open = pair.masterDriver().pairs()) {
+        pair.masterDriver().clickPiece(open.front().first);
+        pair.masterDriver().clickPiece(open.front().second);
+    }
+    pair.run(15.0);
+    QCOMPARE(s.g().gCurrentPlayer, 2);
+    QVERIFY(s.board().cmdBeginRound->isVisible());
+    QVERIFY(!m.board().tmrEndRound.Enabled());
+    QCOMPARE(faults.log.filter(QRegularExpression("^212[0-6]1 ")).size(), 1);
 }
 
 void FaultyNetwork::repeatedRequestDealsOnce()

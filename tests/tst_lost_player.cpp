@@ -323,14 +323,21 @@ void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain_data()
 {
     QTest::addColumn<bool>("afterTurnOver");
     QTest::addColumn<QString>("request");
-    QTest::newRow("after the turn-over wait: the same request") << true << "21221";
-    QTest::newRow("after a failed test: a request for the current player") << false << "21131";
+    QTest::addColumn<QString>("firstResendText");
+    QTest::addColumn<Sounds>("resendSounds");
+    QTest::newRow("after the turn-over wait: the same request")
+        << true << "21221" << "Opponent Isn't Responding, Trying Again" << Sounds{Sfx::UhOh, Sfx::UhOh};
+    // No request waits for an answer: one sent now would hand the other computer a turn.
+    QTest::newRow("after a failed test: the link tested again")
+        << false << "241" << "No Reply From Opponent, Trying Again" << Sounds{};
 }
 
 void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain()
 {
     QFETCH(bool, afterTurnOver);
     QFETCH(QString, request);
+    QFETCH(QString, firstResendText);
+    QFETCH(Sounds, resendSounds);
     ScriptedPeer fx;
     frmGameBoard& board = fx.board();
     if (afterTurnOver) {
@@ -358,14 +365,16 @@ void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain()
     QCOMPARE(first.opened, 1);
     QCOMPARE(first.text, kNoReplyText);
     const double r = first.at; // the choice is made as the window opens
-    afterClick = {fx.takeSent(), fx.status(), board.tmrEndRound.Enabled(), fx.g().gTurnTries};
+    const platform::Timer& wait = afterTurnOver ? board.tmrEndRound : board.tmrTestConnection;
+    afterClick = {fx.takeSent(), fx.status(), wait.Enabled(), afterTurnOver ? fx.g().gTurnTries : fx.g().gTestTries};
     QCOMPARE(fx.soundsSince(soundsAtClick), Sounds{Sfx::SoftPop});
     QCOMPARE(fx.g().gGameType, GameTypeLinked);
     QVERIFY(fx.p->link().udpConnect.Active());
     QCOMPARE(afterClick.sent, QStringList{request});
     QCOMPARE(afterClick.status, kReconnecting);
     QVERIFY(afterClick.waiting);
-    QCOMPARE(afterClick.tries, 0);
+    QCOMPARE(afterClick.tries, afterTurnOver ? 0 : 1);
+    QVERIFY(!(afterTurnOver ? board.tmrTestConnection : board.tmrEndRound).Enabled());
 
     // The wait starts again from its beginning.
     const std::size_t sounds = fx.played().size();
@@ -374,11 +383,11 @@ void LostPlayer::reconnectTriesThreeTimesMoreThenAsksAgain()
     QCOMPARE(fx.status(), kReconnecting);
     fx.runUntilTime(r, 6.1);
     QCOMPARE(fx.takeSent(), QStringList{request});
-    QCOMPARE(fx.status(), QStringLiteral("Opponent Isn't Responding, Trying Again"));
+    QCOMPARE(fx.status(), firstResendText);
     fx.runUntilTime(r, 12.1);
     QCOMPARE(fx.takeSent(), QStringList{request});
     QCOMPARE(fx.status(), QStringLiteral("Still No Reply, Trying 1 More Time"));
-    QCOMPARE(fx.soundsSince(sounds), (Sounds{Sfx::UhOh, Sfx::UhOh}));
+    QCOMPARE(fx.soundsSince(sounds), resendSounds);
 
     // A window of its own, which drops again when closed by its close box.
     LostWindowSeen second;

@@ -80,7 +80,7 @@ std::vector<std::int16_t> renderSeconds(FluidSynthMusic& music, double seconds)
 
 platform::MusicOpenRequest sequencer(const QString& path)
 {
-    return {QStringLiteral("Sequencer"), path, false, true, false};
+    return {QStringLiteral("Sequencer"), path};
 }
 
 std::unique_ptr<platform::MusicDevice> clockTimed(platform::VirtualEventPump& pump)

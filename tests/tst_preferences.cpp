@@ -301,9 +301,6 @@ void Preferences::musicOpensAsASequencerWithItsSettings()
     const platform::MusicOpenRequest& open = f.music->lastOpen;
     QCOMPARE(open.deviceType, QStringLiteral("Sequencer"));
     QCOMPARE(open.fileName, f.piece(2));
-    QVERIFY(!open.notify);
-    QVERIFY(open.wait);
-    QVERIFY(!open.shareable);
 
     // A piece that cannot be played: the selection shows all the same, nothing is said.
     f.music->unplayable << f.piece(3);

@@ -286,8 +286,8 @@ private slots:
     // Whom the receiver listens to.
     void peerFillIn_data();
     void peerFillIn();
-    void waitingSlaveLearnsItsMasterFromTheFirstDatagram_data();
-    void waitingSlaveLearnsItsMasterFromTheFirstDatagram();
+    void waitingSlaveTakesOnlyTheMastersHello_data();
+    void waitingSlaveTakesOnlyTheMastersHello();
     void datagramsFromElsewhereAreIgnored_data();
     void datagramsFromElsewhereAreIgnored();
     void illFormedDatagramsFromThePeerAreIgnored_data();
@@ -297,6 +297,8 @@ private slots:
     void slaveLinkingAgainKeepsTheFirstMastersAddress();
     void linkCodesReachTheirReceivingSides_data();
     void linkCodesReachTheirReceivingSides();
+    void watchersMessagesLeaveAnOwnRoundAlone_data();
+    void watchersMessagesLeaveAnOwnRoundAlone();
 
     // The replay, message by message.
     void dealSetsNamedSlotsAndCoversTheBoard_data();
@@ -352,22 +354,32 @@ void Replay::peerFillIn_data()
 {
     QTest::addColumn<QString>("knownHost");
     QTest::addColumn<int>("knownPort");
+    QTest::addColumn<QString>("datagram");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("handled");
-    // The datagram comes from 127.0.0.1, port 3.
-    QTest::newRow("nothing known: both learned") << QString() << 0 << "127.0.0.1" << 3 << true;
-    QTest::newRow("address known: port learned") << "127.0.0.1" << 0 << "127.0.0.1" << 3 << true;
-    QTest::newRow("port known: address learned, port differs") << QString() << 5 << "127.0.0.1" << 5 << false;
-    QTest::newRow("both known") << "127.0.0.1" << 3 << "127.0.0.1" << 3 << true;
-    QTest::newRow("both known, other port") << "127.0.0.1" << 5 << "127.0.0.1" << 5 << false;
-    QTest::newRow("other address known: port learned all the same") << "10.1.2.3" << 0 << "10.1.2.3" << 3 << false;
+    // The datagram comes from 127.0.0.1, port 3. Only the master's hello teaches.
+    const QString hello = QStringLiteral("231101");
+    const QString seen = QStringLiteral("19Seen");
+    QTest::newRow("nothing known, the hello: both learned") << QString() << 0 << hello << "127.0.0.1" << 3 << true;
+    QTest::newRow("nothing known, a status text: nothing learned") << QString() << 0 << seen << QString() << 0 << false;
+    QTest::newRow("nothing known, a reply: nothing learned") << QString() << 0 << "232101" << QString() << 0 << false;
+    QTest::newRow("address known, the hello: port learned") << "127.0.0.1" << 0 << hello << "127.0.0.1" << 3 << true;
+    QTest::newRow("address known, a status text: nothing learned")
+        << "127.0.0.1" << 0 << seen << "127.0.0.1" << 0 << false;
+    QTest::newRow("port known, the hello from another port: nothing learned")
+        << QString() << 5 << hello << QString() << 5 << false;
+    QTest::newRow("both known") << "127.0.0.1" << 3 << seen << "127.0.0.1" << 3 << true;
+    QTest::newRow("both known, other port") << "127.0.0.1" << 5 << seen << "127.0.0.1" << 5 << false;
+    QTest::newRow("other address known, the hello: nothing learned")
+        << "10.1.2.3" << 0 << hello << "10.1.2.3" << 0 << false;
 }
 
 void Replay::peerFillIn()
 {
     QFETCH(QString, knownHost);
     QFETCH(int, knownPort);
+    QFETCH(QString, datagram);
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(bool, handled);
@@ -377,43 +389,50 @@ void Replay::peerFillIn()
     w.udp().setRemotePort(knownPort);
     const QString before = w.board().lblButtonBar->caption();
 
-    w.receive(QStringLiteral("19Seen"));
+    w.receive(datagram);
     QCOMPARE(w.udp().RemoteHost(), host);
     QCOMPARE(w.udp().RemotePort(), port);
-    QCOMPARE(w.board().lblButtonBar->caption(), handled ? QStringLiteral("Seen") : before);
+    QCOMPARE(w.board().lblButtonBar->caption() != before, handled);
 }
 
-void Replay::waitingSlaveLearnsItsMasterFromTheFirstDatagram_data()
+void Replay::waitingSlaveTakesOnlyTheMastersHello_data()
 {
     QTest::addColumn<QString>("datagram");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QStringList>("answer");
-    QTest::addColumn<QList<int>>("sounds");
-    const QString waiting = QStringLiteral("Waiting For Master Player To Connect");
-    QTest::newRow("the hello") << "231101" << "You Are Connected To The Master Player" << QStringList{"232101"}
-                               << QList<int>{13};
-    QTest::newRow("a status text") << "19Hi" << "Hi" << QStringList{} << QList<int>{};
-    QTest::newRow("a chat line") << "10" << waiting << QStringList{} << QList<int>{12};
-    QTest::newRow("no message") << "5x" << waiting << QStringList{} << QList<int>{};
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    const QString stranger = QStringLiteral("192.168.7.9");
+    for (const char* text : {"", "5x", "19Hi", "10Hi", "241", "242", "28", "29", "22", "25", "232101", "14011"})
+        QTest::newRow(qPrintable(QStringLiteral("a stranger's [%1]").arg(QLatin1String(text))))
+            << QString::fromLatin1(text) << stranger << 9;
+    QTest::newRow("a stranger's hello from port 0") << "231101" << stranger << 0;
+    QTest::newRow("a link test from the master's own port") << "241" << "127.0.0.1" << int{kPeerPort};
 }
 
-void Replay::waitingSlaveLearnsItsMasterFromTheFirstDatagram()
+void Replay::waitingSlaveTakesOnlyTheMastersHello()
 {
     QFETCH(QString, datagram);
-    QFETCH(QString, status);
-    QFETCH(QStringList, answer);
-    QFETCH(QList<int>, sounds);
+    QFETCH(QString, address);
+    QFETCH(int, port);
     Watcher w(Role::WaitingSlave);
     QVERIFY(w.udp().Active());
     QCOMPARE(w.udp().RemoteHost(), QString());
     QCOMPARE(w.udp().RemotePort(), 0);
+    // A window that opens here would be the fault itself: noted, then closed.
+    w.pump.setModalFallback([](QWidget& window) { window.close(); });
+    const QStringList before = w.describe();
 
-    w.receive(datagram);
+    w.postFrom(datagram, address, static_cast<quint16>(port));
+    w.handle();
+    w.pump.runFor(3.0);
+    QCOMPARE(w.describe(), before);
+
+    // The master's hello that follows is answered, and the link comes up.
+    w.receive(wire::msgHello(false));
     QCOMPARE(w.udp().RemoteHost(), QStringLiteral("127.0.0.1"));
     QCOMPARE(w.udp().RemotePort(), int{kPeerPort});
-    QCOMPARE(w.board().lblButtonBar->caption(), status);
-    QCOMPARE(w.heard, answer);
-    QCOMPARE(w.sounds(), sounds);
+    QCOMPARE(w.heard, QStringList{"232101"});
+    QVERIFY(w.g().SlaveConnectFlag);
+    QCOMPARE(w.board().lblButtonBar->caption(), QStringLiteral("You Are Connected To The Master Player"));
 }
 
 void Replay::datagramsFromElsewhereAreIgnored_data()
@@ -516,12 +535,12 @@ void Replay::slaveLinkingAgainKeepsTheFirstMastersAddress()
     w.driver().clickButtonBar(2);
     QVERIFY(w.udp().Active());
     QCOMPARE(w.udp().RemotePort(), 0);
-    // Another master, at another address, port 5.
+    // Another master, at another address, port 5, is not heard.
     const quint16 newPort = 5;
     w.postFrom(wire::msgHello(false), QStringLiteral("127.0.0.1"), newPort);
     w.handle();
     QCOMPARE(w.udp().RemoteHost(), firstMaster);
-    QCOMPARE(w.udp().RemotePort(), int{newPort});
+    QCOMPARE(w.udp().RemotePort(), 0);
     QVERIFY(!w.g().SlaveConnectFlag);
 
     w.postFrom(wire::msgHello(false), firstMaster, newPort);
@@ -568,6 +587,40 @@ void Replay::linkCodesReachTheirReceivingSides()
     QCOMPARE(w.heard.mid(0, answers.size()), answers);
     const QStringList shown = w.pump.modalsShown().mid(modalsBefore);
     QCOMPARE(shown, modal.isEmpty() ? QStringList{} : QStringList{modal});
+}
+
+void Replay::watchersMessagesLeaveAnOwnRoundAlone_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("datagram");
+    // What only the playing computer sends, and the master's new game: late
+    // from the other player's last round, or forged.
+    const QStringList messages{QStringLiteral("11") + dealPayload(kDealt), "12Eve", "13", "14011", "14012",
+                               "1505", "16SCORE ---> 9999", "170050021500", "18072", "19Forged", "2007",
+                               "260102", "274", "29"};
+    for (const bool running : {false, true})
+        for (const QString& message : messages)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(running ? "running" : "dealt", message.left(12))))
+                << running << message;
+}
+
+void Replay::watchersMessagesLeaveAnOwnRoundAlone()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, datagram);
+    Watcher w(Role::Master);
+    // The slave hands the turn back: the master's own round is dealt.
+    w.receive(QStringLiteral("21131"));
+    QVERIFY(w.board().cmdBeginRound->isVisible());
+    if (running) {
+        w.driver().clickBegin();
+        w.pump.runFor(2.5);
+        QVERIFY(w.g().gRoundRunning);
+    }
+    const QStringList before = w.describe();
+
+    w.receive(datagram);
+    QCOMPARE(w.describe(), before);
 }
 
 // ---------------------------------------------------------------------------

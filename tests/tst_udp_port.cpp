@@ -3,6 +3,7 @@
 #include "link/LinkControls.h"
 #include "link/WireMessages.h"
 #include "platform/Form.h"
+#include "platform/MemoryNetwork.h"
 #include "platform/UdpPort.h"
 #include "platform/VirtualEventPump.h"
 #include "support/TestProgram.h"
@@ -181,6 +182,7 @@ private slots:
     void noNestingWhileHandlerPauses();
     void noNestingWhileHandlerShowsModalWindow();
     void switchingOffInHandlerDropsQueued();
+    void strangersFloodDoesNotCrowdOutThePeer();
     void switchedOnAgainDeliversAnew();
     void twoControlsTalkOverLoopback();
 
@@ -197,11 +199,6 @@ void UdpPortTest::readsBeforeAnythingIsSet()
     QCOMPARE(port.RemoteHost(), QString());
     QCOMPARE(port.RemotePort(), 0);
     QCOMPARE(port.LocalPort(), 0);
-    QVERIFY(port.WinsockLoaded());
-    port.setWinsockLoaded(false);
-    QVERIFY(!port.WinsockLoaded());
-    port.setWinsockLoaded(true);
-    QVERIFY(port.WinsockLoaded());
 }
 
 void UdpPortTest::portsKeepLowSixteenBits_data()
@@ -406,6 +403,7 @@ void UdpPortTest::sourcePortArrivesSigned()
     QVERIFY(f.ready);
     QUdpSocket sender;
     QVERIFY(bindInRange(sender, low, high));
+    f.port.setRemotePort(sender.localPort());
     sender.writeDatagram("241", kLoopback, static_cast<quint16>(f.port.LocalPort()));
     QVERIFY(f.settleCount(1));
     const qint16 source = f.arrivals[0].sourcePort;
@@ -587,6 +585,40 @@ void UdpPortTest::switchingOffInHandlerDropsQueued()
     QVERIFY(!f.port.Active());
     QCOMPARE(f.port.pendingDeliveries(), 0);
     QCOMPARE(f.texts(), QStringList{"drop the link"});
+}
+
+void UdpPortTest::strangersFloodDoesNotCrowdOutThePeer()
+{
+    // In memory, so the flood is not cut short by a socket's buffer.
+    VirtualEventPump pump;
+    platform::MemoryNetwork network;
+    UdpPort port(network);
+    port.setLocalPort(1);
+    port.setActive(true);
+    port.setRemoteHost(kLoopbackText);
+    port.setRemotePort(2);
+    const auto peer = network.bind(2);
+    const auto stranger = network.bind(3);
+    const auto send = [](platform::DatagramEndpoint& from, const QByteArray& bytes) {
+        from.send(bytes, platform::MemoryNetwork::kAddress, 1);
+    };
+    QStringList delivered;
+    int mostQueued = 0;
+    QObject::connect(&port, &UdpPort::DataIn, [&](const QString& datagram, const QString&, qint16) {
+        delivered << datagram;
+        if (datagram != QStringLiteral("19Wait"))
+            return;
+        // While this handler waits, a stranger floods the port, then the peer speaks.
+        for (int i = 0; i < 5000; ++i)
+            send(*stranger, "241");
+        send(*peer, "241");
+        pump.pause(1.0f);
+        mostQueued = port.pendingDeliveries();
+    });
+    send(*peer, "19Wait");
+    pump.runFor(2.0);
+    QCOMPARE(delivered, (QStringList{"19Wait", "241"}));
+    QCOMPARE(mostQueued, 1);
 }
 
 void UdpPortTest::switchedOnAgainDeliversAnew()
