@@ -12,11 +12,6 @@ namespace qz {
 using platform::gameFont;
 using platform::placeTwips;
 
-namespace {
-// Pixels between the lines of 8.25-point Bookman Old Style, the face the text was set for.
-constexpr int kBookmanLineSpacing = 13;
-} // namespace
-
 frmDeadPlayer::frmDeadPlayer(QWidget* parent) : platform::Form(parent)
 {
     setObjectName(QStringLiteral("frmDeadPlayer"));
@@ -38,7 +33,7 @@ frmDeadPlayer::frmDeadPlayer(QWidget* parent) : platform::Form(parent)
     lblDeadPlayer->setWordWrap(false);
     // Nine lines of the no-reply text: at URW Bookman's own spacing the last
     // one, the question, falls below the label.
-    lblDeadPlayer->setLineSpacing(kBookmanLineSpacing);
+    lblDeadPlayer->setLineSpacing(platform::kBookmanLineSpacing);
     QPalette light = lblDeadPlayer->palette();
     light.setColor(QPalette::WindowText, platform::kLightBlue);
     lblDeadPlayer->setPalette(light);

@@ -10,4 +10,8 @@ namespace platform {
 // Sizes are points at 96 dots an inch, so they come out the same on any screen.
 QFont gameFont(const QString& name, double points, bool bold);
 
+// Pixels between the lines of 8.25-point Bookman Old Style, the face the
+// game's texts were set for; URW Bookman spaces its lines wider.
+constexpr int kBookmanLineSpacing = 13;
+
 } // namespace platform

@@ -18,9 +18,6 @@ using platform::placeTwips;
 
 namespace {
 
-// Pixels between the lines of 8.25-point Bookman Old Style, the face the labels were set for.
-constexpr int kBookmanLineSpacing = 13;
-
 platform::Label* makeHeading(QWidget* parent, const QString& caption)
 {
     return platform::makeHeading(parent, caption, gameFont(QStringLiteral("Bookman Old Style"), 9.75, true));
@@ -104,14 +101,14 @@ void frmPreferences::buildControls()
     lblClearHighScores = makeLightLabel(this, QStringLiteral("Clear All High Scores"), bookmanBold);
     placeTwips(*lblClearHighScores, 840, 1200, 1095, 450);
     // Wrapped onto two lines, at URW Bookman's own spacing the second one's descenders fall below the label.
-    lblClearHighScores->setLineSpacing(kBookmanLineSpacing);
+    lblClearHighScores->setLineSpacing(platform::kBookmanLineSpacing);
 
     chkTurnRingerOff = new QCheckBox(this);
     paintGrey(*chkTurnRingerOff);
     placeTwips(*chkTurnRingerOff, 2520, 1320, 195, 195);
     lblTurnRingerOff = makeLightLabel(this, QStringLiteral("Turn Your Ringer Off"), bookmanBold);
     placeTwips(*lblTurnRingerOff, 2880, 1200, 1095, 450);
-    lblTurnRingerOff->setLineSpacing(kBookmanLineSpacing);
+    lblTurnRingerOff->setLineSpacing(platform::kBookmanLineSpacing);
 
     cmdPreferences = new QPushButton(QStringLiteral("&OK"), this);
     cmdPreferences->setFont(bookmanBold);
