@@ -8,6 +8,7 @@ class Program;
 
 // What the program was like when a wait began.
 struct WaitMarks {
+    std::uint32_t game = 0;
     std::uint32_t round = 0;
     bool roundRunning = false;
     std::uint32_t link = 0;
@@ -24,7 +25,10 @@ public:
     AfterWait(const Program& program, WaitMarks before) : program_(program), before_(before) {}
 
     bool programEnded() const;
-    // The round that was under way ended, or another one began.
+    // Another game began: the master's next one can come in the middle of a
+    // round of this computer's, and whatever was under way has ended.
+    bool gameChanged() const;
+    // The round that was under way ended, or another one (or another game) began.
     bool roundChanged() const;
     // The UDP control was switched off or on: the link ended or began anew.
     bool linkChanged() const;

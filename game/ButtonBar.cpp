@@ -129,7 +129,20 @@ void Program::NewGame()
     g.gNameAsked2 = false;
     g.gGameOver = false;
     g.gScoreViewOnly = true;
+
+    // The master's next game can come while a round of this computer's is
+    // dealt or running: that round ends here, and every wait in it sees so.
+    ++gameSerial_;
     ownRoundUnderWay_ = false;
+    previewRunning_ = false;
+    g.gRoundRunning = false;
+    f.tmrRound.setEnabled(false);
+    f.tmrFloaters.setEnabled(false);
+    f.tmrRevive.setEnabled(false);
+    g.gReviveStep = 0;
+    f.tmrBeginButton.setEnabled(false);
+    f.cmdBeginRound->setEnabled(false);
+    f.cmdBeginRound->hide();
 
     for (std::size_t n = 1; n <= 12; ++n) {
         platform::ImageControl& life = *f.imgLives(n);

@@ -23,15 +23,16 @@ AfterWait Program::DealRound()
 
     ClearBoard();
 
-    // False when the program ended in the name window. The round is under way
-    // from here: a drop while the name window waits must not deal a second one.
+    // False when the program ended or a new game began in the name window. The
+    // round is under way from here: a drop while the name window waits must not
+    // deal a second one.
     const auto pairsAndName = [this](std::int16_t player) {
         ownRoundUnderWay_ = true;
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;
         g.gPairsLeft = static_cast<std::int16_t>(5 + (round + 3) / 4);
         bool& asked = player == 1 ? g.gNameAsked1 : g.gNameAsked2;
         if (!asked) {
-            if (AskName().programEnded())
+            if (AskName().gameChanged())
                 return false;
             asked = true;
         }

@@ -79,6 +79,9 @@ AfterWait Program::FinishPlayerGame()
     }
     ignoringErrors([&] { ShowTopScoreInCaption(); });
 
+    // The master's next game may have begun while the table was open: that game is not ours to end.
+    if (since(start).gameChanged())
+        return since(start);
     if (g.gLives1 > 0 || g.gLives2 > 0)
         return since(start); // the other player plays on
 

@@ -29,24 +29,24 @@ AfterWait Program::EndRound()
             scoreLabel.setCaption(scoreCaption(score));
             CheckExtraLife();
             send().scoreText(scoreLabel.caption());
-            if (PlaySoundEffect(Sfx::Purchase).programEnded() || Pause(0.6f).programEnded())
+            if (PlaySoundEffect(Sfx::Purchase).gameChanged() || Pause(0.6f).gameChanged())
                 return since(start);
         }
     } else {
         const auto image = static_cast<std::int16_t>(playerOne ? lives : lives + 6);
         --lives;
         send().lifeLost(image, lives);
-        if (PlaySoundEffect(Sfx::Death).programEnded() || AnimateLifeLost(image).programEnded())
+        if (PlaySoundEffect(Sfx::Death).gameChanged() || AnimateLifeLost(image).gameChanged())
             return since(start);
         if (g.gBlackout) {
-            if (Pause(1.0f).programEnded() || PlaySoundEffect(Sfx::Ding).programEnded())
+            if (Pause(1.0f).gameChanged() || PlaySoundEffect(Sfx::Ding).gameChanged())
                 return since(start);
             for (std::int16_t i = 1; i <= g.gPieceCount; ++i) {
                 platform::ImageControl& piece = *f.imgPiece(static_cast<std::size_t>(i));
                 if (piece.isEnabled() && !piece.isHidden())
                     frmGameBoard::showPicture(piece, f.imlTiles, g.gPieces(static_cast<std::size_t>(i)).Kind);
             }
-            if (Pause(2.5f).programEnded())
+            if (Pause(2.5f).gameChanged())
                 return since(start);
         }
     }
@@ -56,9 +56,9 @@ AfterWait Program::EndRound()
     const std::int16_t livesAfterRound = lives;
     if (linked()) {
         send().turnStats(playerOne ? g.gHits1 : g.gHits2, playerOne ? g.gMisses1 : g.gMisses2, score);
-        if (g.gLives1 == 0 && g.gLives2 == 0 && FinishPlayerGame().programEnded())
+        if (g.gLives1 == 0 && g.gLives2 == 0 && FinishPlayerGame().gameChanged())
             return since(start);
-    } else if (lives == 0 && FinishPlayerGame().programEnded()) {
+    } else if (lives == 0 && FinishPlayerGame().gameChanged()) {
         return since(start);
     }
     f.imgButtonBar(3)->setEnabled(true);

@@ -83,7 +83,8 @@ AfterWait Program::AnimateLifeLost(std::int16_t image)
         return since(start);
     for (const LostLifeFrame& frame : kLostLifeFrames) {
         frmGameBoard::showPicture(*life, frmBoard_->imlButtonBar, frame.picture);
-        if (frame.pauseAfter > 0.0f && Pause(frame.pauseAfter).programEnded())
+        // A new game has shown its own lives on these images.
+        if (frame.pauseAfter > 0.0f && Pause(frame.pauseAfter).gameChanged())
             break;
     }
     return since(start);

@@ -12,7 +12,7 @@ void Program::BeginRoundClick()
     g.gRoundRunning = true;
     ++roundSerial_;
     previewRunning_ = true;
-    if (PlaySoundEffect(Sfx::SoftPop).programEnded())
+    if (PlaySoundEffect(Sfx::SoftPop).gameChanged())
         return;
     g.gTimeCellsLeft = 12;
     for (std::size_t cell = 1; cell <= 12; ++cell)
@@ -39,7 +39,7 @@ void Program::BeginRoundClick()
     const AfterWait preview = Pause(2.0f);
     // Clicks during the preview are dropped: the faces are still showing.
     previewRunning_ = false;
-    if (preview.programEnded())
+    if (preview.gameChanged())
         return;
     CoverAllPieces();
     f.tmrRound.setEnabled(true);
@@ -101,9 +101,9 @@ void Program::PieceClick(std::int16_t index)
                                            + QStringLiteral(" Completed !"));
                 send().statusText(f.lblButtonBar->caption());
             }
-            // The last pair has stopped the clock itself: only the program's end stops it.
+            // The last pair has stopped the clock itself: only the program's end or a new game stops it.
             const auto stopsHere = [lastPair](const AfterWait& waited) {
-                return lastPair ? waited.programEnded() : waited.roundChanged();
+                return lastPair ? waited.gameChanged() : waited.roundChanged();
             };
             if (stopsHere(PlaySoundEffect(Sfx::Purchase)))
                 return abandon();
@@ -137,9 +137,9 @@ void Program::PieceClick(std::int16_t index)
     if (g.gPairsLeft == 0) {
         g.gRoundWon = true;
         g.gRoundRunning = false;
-        if (PlaySoundEffect(Sfx::Whoopie).programEnded() || Pause(2.0f).programEnded())
+        if (PlaySoundEffect(Sfx::Whoopie).gameChanged() || Pause(2.0f).gameChanged())
             return abandon();
-        if (EndRound().programEnded())
+        if (EndRound().gameChanged())
             return abandon();
     }
     g.gPickBusy = false;

@@ -209,6 +209,7 @@ private:
 
     bool previewRunning_ = false;
     bool ownRoundUnderWay_ = false;
+    std::uint32_t gameSerial_ = 0;
     std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsControls> records_;
     std::unique_ptr<LinkControls> link_;

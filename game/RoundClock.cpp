@@ -25,8 +25,8 @@ void Program::RoundTimer()
     // Closed before the sound lets events through, so no pick slips in.
     if (g.gTimeCellsLeft == 1)
         g.gRoundRunning = false;
-    // The round's own end comes from this tick: only the program's end stops it here.
-    if (PlaySoundEffect(Sfx::TicToc).programEnded())
+    // The round's own end comes from this tick: only the program's end or a new game stops it here.
+    if (PlaySoundEffect(Sfx::TicToc).gameChanged())
         return;
 
     const std::int16_t cell = g.gTimeCellsLeft;
@@ -42,7 +42,7 @@ void Program::RoundTimer()
     f.tmrFloaters.setEnabled(false);
     f.tmrRound.setEnabled(false);
     g.gRoundWon = false;
-    if (Pause(0.25f).programEnded() || PlaySoundEffect(Sfx::Whistle).programEnded() || Pause(0.94f).programEnded())
+    if (Pause(0.25f).gameChanged() || PlaySoundEffect(Sfx::Whistle).gameChanged() || Pause(0.94f).gameChanged())
         return;
     EndRound().nothingToCheck();
 }

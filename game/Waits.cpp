@@ -12,9 +12,14 @@ bool AfterWait::programEnded() const
     return program_.ended_;
 }
 
+bool AfterWait::gameChanged() const
+{
+    return programEnded() || program_.gameSerial_ != before_.game;
+}
+
 bool AfterWait::roundChanged() const
 {
-    return programEnded() || program_.roundSerial_ != before_.round
+    return gameChanged() || program_.roundSerial_ != before_.round
         || (before_.roundRunning && !program_.g.gRoundRunning);
 }
 
@@ -25,7 +30,7 @@ bool AfterWait::linkChanged() const
 
 WaitMarks Program::waitMarks() const
 {
-    return {roundSerial_, g.gRoundRunning, link_->generation};
+    return {gameSerial_, roundSerial_, g.gRoundRunning, link_->generation};
 }
 
 AfterWait Program::Pause(float seconds)

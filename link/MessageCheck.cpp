@@ -136,7 +136,7 @@ bool isMastersHello(const Message& message)
 bool foreignToOwnRound(const Message& message)
 {
     const int code = message.code;
-    return (code >= 11 && code <= 20) || code == 26 || code == 27 || code == 29;
+    return (code >= 11 && code <= 20) || code == 26 || code == 27;
 }
 
 } // namespace qz::wire

@@ -19,9 +19,9 @@ std::optional<Message> checkMessage(const QString& datagram);
 // starts a link with, and so the only one a waiting slave learns its master from.
 bool isMastersHello(const Message& message);
 
-// True for what only the computer whose round it is sends (its deal and the
-// steps of its round), and for the master's new game: none of them belongs in
-// a round that this computer is playing itself.
+// True for what only the computer whose round it is sends: its deal and the
+// steps of its round, none of which belongs in a round that this computer is
+// playing itself. The master's new game is not among them: it ends such a round.
 bool foreignToOwnRound(const Message& message);
 
 } // namespace qz::wire

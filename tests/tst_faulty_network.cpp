@@ -60,6 +60,7 @@ private slots:
     void lostAcknowledgementsThenReconnect();
     void lostAcknowledgementsThenDrop();
     void failedTestInTheOwnRoundThenReconnectTestsAgain();
+    void slaveCutOffInItsOwnRoundTakesTheMastersNextGame();
     void repeatedRequestDealsOnce();
     void repeatedAndLateHellosStartOneGame();
     void lostDealDegradesTheWatchingBoardUntilTheNextDeal();
@@ -187,6 +188,77 @@ void FaultyNetwork::failedTestInTheOwnRoundThenReconnectTestsAgain()
     QVERIFY(s.board().cmdBeginRound->isVisible());
     QVERIFY(!m.board().tmrEndRound.Enabled());
     QCOMPARE(faults.log.filter(QRegularExpression("^212[0-6]1 ")).size(), 1);
+}
+
+void FaultyNetwork::slaveCutOffInItsOwnRoundTakesTheMastersNextGame()
+{
+    LinkedPair pair;
+    pair.link(QStringLiteral("Ann"));
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    const auto nameWindows = [&pair] { return pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")); };
+
+    // Some rounds of a game: each side wins one, then the master loses one
+    // and the slave's round is dealt, its name long asked.
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    pair.masterDriver().winRound();
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 30.0));
+    pair.slaveDriver().winRound();
+    QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 30.0));
+    masterLosesItsRound(pair);
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
+    QVERIFY(s->ownRoundUnderWay());
+    QCOMPARE(s.g().gRound2, 2);
+    QVERIFY(s.g().gScore2 > 0);
+    QCOMPARE(nameWindows(), 2);
+
+    // The slave's network drops: the master's test fails and he plays out his part alone.
+    NetworkFaults faults(pair.pump, pair.network);
+    faults.lose("*", NetworkFaults::kEvery);
+    answerLostPlayer(pair.pump, true);
+    QTest::mouseClick(m.board().cmdTestConnection, Qt::LeftButton);
+    pair.run(18.5);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(m.g().gGameType, GameTypeLocal);
+    pair.masterDriver().loseRound();
+    pair.masterDriver().answerHighScoreEntry();
+    pair.masterDriver().loseRound();
+    QVERIFY(m.g().gGameOver);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+
+    // The network is back; the master starts a new linked game with the same slave.
+    faults.heal();
+    QVERIFY(s.board().cmdBeginRound->isVisible());
+    qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
+    pair.masterDriver().answerName(QStringLiteral("Ann"));
+    pair.masterDriver().clickButtonBar(2);
+    QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 10.0));
+    pair.run(0.1);
+    QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+
+    // The slave's old round is gone; it watches the master's first deal of the new game.
+    QVERIFY(!s.board().cmdBeginRound->isVisible());
+    QVERIFY(!s->ownRoundUnderWay());
+    QCOMPARE(s.g().gCurrentPlayer, 1);
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
+    QCOMPARE(s.board().lblButtonBar->text(), m.board().lblButtonBar->text());
+
+    // The master's round ends and hands over: a new game's first round on the slave.
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    masterLosesItsRound(pair);
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
+    pair.run(0.5);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(nameWindows(), 4);
+    QVERIFY(!m.board().tmrEndRound.Enabled());
+    QCOMPARE(s.g().gCurrentPlayer, 2);
+    const GameState& g = s.g();
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({2, 3, 1, 1}));
+    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits2, g.gMisses2}), QList<int>({0, 0, 0, 0}));
+    QVERIFY(g.gStatusText.startsWith(QStringLiteral("Bob--> Round-1 ")));
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(m.g().gPieces(n).Kind, g.gPieces(n).Kind);
 }
 
 void FaultyNetwork::repeatedRequestDealsOnce()

@@ -2,10 +2,12 @@
 // time-out, the link-up on both sides, the version check and the next linked
 // game that the master starts.
 #include "link/LinkControls.h"
+#include "records/SoundEffects.h"
 #include "platform/MemoryNetwork.h"
 #include "support/Checks.h"
 #include "support/GameDriver.h"
 #include "support/LinkDriver.h"
+#include "support/ScriptedPeer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +263,8 @@ private slots:
     void masterStartsTheLinkedGame_data();
     void masterStartsTheLinkedGame();
     void slaveStartsItsNextGameOnNewGame();
+    void newGameEndsTheOwnRoundAtAnyOfItsWaits_data();
+    void newGameEndsTheOwnRoundAtAnyOfItsWaits();
 };
 
 void Handshake::waitBlinksEveryHalfSecond_data()
@@ -1013,6 +1017,104 @@ void Handshake::slaveStartsItsNextGameOnNewGame()
     QVERIFY(pump.messageBoxes().empty());
     QCOMPARE(ends, 0);
     slave.reset(); // before the network it holds a port on
+}
+
+void Handshake::newGameEndsTheOwnRoundAtAnyOfItsWaits_data()
+{
+    QTest::addColumn<QString>("when");
+    // Each row: the wait of the slave's own round in which the master's new game arrives.
+    for (const char* when : {"begin click", "preview", "clock tick", "time-out whistle", "lost life",
+                             "last pair", "won round", "bonus cell"})
+        QTest::newRow(when) << QString::fromLatin1(when);
+}
+
+void Handshake::newGameEndsTheOwnRoundAtAnyOfItsWaits()
+{
+    QFETCH(QString, when);
+    qz::test::ScriptedPeer fx;
+    QVERIFY(fx.linkAsSlave());
+    GameState& g = fx.g();
+    frmGameBoard& board = fx.board();
+    fx.driver().answerName(QStringLiteral("Bob"));
+    fx.send(QStringLiteral("21231"));
+    fx.settle();
+    QVERIFY(board.cmdBeginRound->isVisible());
+    g.gScore2 = 4200; // as earlier rounds left it
+    fx.takeSent();
+
+    // The master's 29 is handed in during the pass over pending events of the wait.
+    bool posted = false;
+    const auto postNewGame = [&] {
+        if (posted)
+            return;
+        posted = true;
+        QMetaObject::invokeMethod(
+            fx.p.program.get(),
+            [&fx] {
+                fx.p->DataIn(QStringLiteral("29"), QStringLiteral("127.0.0.1"), qz::test::ScriptedPeer::kPeerPort);
+            },
+            Qt::QueuedConnection);
+    };
+    // How many datagrams had gone out when the new game began: the slave sends
+    // nothing more until the master deals.
+    int sentAtNewGame = -1;
+    const auto at = [&](int effect, std::function<bool()> also = [] { return true; }) {
+        fx.sound.onPlay = [&fx, &sentAtNewGame, postNewGame, effect, also](int id) {
+            if (id == Sfx::Connection && sentAtNewGame < 0)
+                sentAtNewGame = fx.network.sent();
+            else if (id == effect && also())
+                postNewGame();
+        };
+    };
+    if (when == QLatin1String("begin click")) {
+        at(Sfx::SoftPop);
+    } else if (when == QLatin1String("preview")) {
+        at(0); // no effect: a second into the preview's pause
+        fx.pump.after(1.0, postNewGame);
+    } else if (when == QLatin1String("clock tick")) {
+        at(Sfx::TicToc);
+    } else if (when == QLatin1String("time-out whistle")) {
+        at(Sfx::Whistle);
+    } else if (when == QLatin1String("lost life")) {
+        at(Sfx::Death);
+    } else if (when == QLatin1String("last pair")) {
+        at(Sfx::Purchase, [&g] { return g.gPairsLeft == 0 && g.gRoundRunning; });
+    } else if (when == QLatin1String("won round")) {
+        at(Sfx::Whoopie);
+    } else {
+        at(Sfx::Purchase, [&g] { return !g.gRoundRunning; });
+    }
+
+    fx.driver().clickBegin();
+    if (when == QLatin1String("last pair") || when == QLatin1String("won round") || when == QLatin1String("bonus cell"))
+        fx.findAllPairs();
+    fx.run(40.0);
+    fx.sound.onPlay = nullptr;
+    QVERIFY(posted);
+    QVERIFY(sentAtNewGame >= 0);
+
+    // The old round stopped where the new game found it, and nothing of it went on.
+    QCOMPARE(fx.network.sent(), sentAtNewGame);
+    QVERIFY(!g.gGameOver);
+    QCOMPARE(g.gCurrentPlayer, 1);
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({3, 3, 1, 1}));
+    QCOMPARE(g.gScore2, 0);
+    QCOMPARE(board.lblScore2->caption(), QStringLiteral("SCORE ---> 0"));
+    QVERIFY(!g.gRoundRunning);
+    QVERIFY(!g.gPickBusy);
+    QVERIFY(!fx.p->ownRoundUnderWay());
+    QVERIFY(!board.cmdBeginRound->isVisible());
+    for (const platform::Timer* timer :
+         {&board.tmrRound, &board.tmrFloaters, &board.tmrBeginButton, &board.tmrEndRound})
+        QVERIFY(!timer->Enabled());
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(g.gPieces(n).Kind, NoTile);
+    for (std::size_t n = 7; n <= 12; ++n) {
+        QCOMPARE(board.imgLives(n)->isVisible(), n <= 9);
+        if (n <= 9)
+            QCOMPARE(board.imgLives(n)->pictureNumber(), 20);
+    }
+    QCOMPARE(fx.pump.pendingExpectations(), 0);
 }
 
 QTEST_MAIN(Handshake)

@@ -299,6 +299,8 @@ private slots:
     void linkCodesReachTheirReceivingSides();
     void watchersMessagesLeaveAnOwnRoundAlone_data();
     void watchersMessagesLeaveAnOwnRoundAlone();
+    void linksOwnMessagesStillActInAnOwnRound_data();
+    void linksOwnMessagesStillActInAnOwnRound();
 
     // The replay, message by message.
     void dealSetsNamedSlotsAndCoversTheBoard_data();
@@ -593,11 +595,10 @@ void Replay::watchersMessagesLeaveAnOwnRoundAlone_data()
 {
     QTest::addColumn<bool>("running");
     QTest::addColumn<QString>("datagram");
-    // What only the playing computer sends, and the master's new game: late
-    // from the other player's last round, or forged.
+    // What only the playing computer sends: late from the other player's last round, or forged.
     const QStringList messages{QStringLiteral("11") + dealPayload(kDealt), "12Eve", "13", "14011", "14012",
                                "1505", "16SCORE ---> 9999", "170050021500", "18072", "19Forged", "2007",
-                               "260102", "274", "29"};
+                               "260102", "274"};
     for (const bool running : {false, true})
         for (const QString& message : messages)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(running ? "running" : "dealt", message.left(12))))
@@ -621,6 +622,99 @@ void Replay::watchersMessagesLeaveAnOwnRoundAlone()
 
     w.receive(datagram);
     QCOMPARE(w.describe(), before);
+}
+
+void Replay::linksOwnMessagesStillActInAnOwnRound_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("datagram");
+    QTest::addColumn<QList<int>>("sounds");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<bool>("newGame");
+    for (const bool running : {false, true}) {
+        const auto row = [running](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(running ? "running" : "dealt", name)))
+                << running;
+        };
+        row("10 chat rings") << "10hi" << QList<int>{12} << QStringList{} << QString() << false;
+        row("24 link test is answered") << "241" << QList<int>{} << QStringList{"242"} << QString() << false;
+        row("25 quit asks what to do") << "25" << QList<int>{} << QStringList{} << "frmDeadPlayer" << false;
+        row("29 starts the new game") << "29" << QList<int>{13, 2} << QStringList{} << QString() << true;
+    }
+}
+
+void Replay::linksOwnMessagesStillActInAnOwnRound()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, datagram);
+    QFETCH(QList<int>, sounds);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, modal);
+    QFETCH(bool, newGame);
+    Watcher w(Role::Slave);
+    // A game some rounds old: the master hands the turn over, and the slave's own round is dealt.
+    w.receive(QStringLiteral("170050021500"));
+    w.receive(QStringLiteral("2003"));
+    w.g().gScore2 = 2100;
+    w.g().gRound2 = 2;
+    w.driver().answerName(QStringLiteral("Bob"));
+    w.receive(QStringLiteral("21221"));
+    QVERIFY(w.board().cmdBeginRound->isVisible());
+    QVERIFY(w.p()->ownRoundUnderWay());
+    if (running) {
+        w.driver().clickBegin();
+        w.pump.runFor(2.5);
+        QVERIFY(w.g().gRoundRunning);
+    }
+    const QStringList board = w.describe().filter(QRegularExpression(QStringLiteral("^(piece|cell) ")));
+    w.program->sound.played.clear();
+    w.heard.clear();
+    const qsizetype modalsBefore = w.pump.modalsShown().size();
+    if (!modal.isEmpty())
+        w.pump.expectModal(modal, [](QWidget& window) {
+            QTest::mouseClick(static_cast<frmDeadPlayer&>(window).cmdDrop, Qt::LeftButton);
+        });
+
+    w.receive(datagram);
+    QCOMPARE(w.sounds().mid(0, sounds.size()), sounds);
+    QCOMPARE(w.heard.mid(0, answers.size()), answers);
+    QCOMPARE(w.pump.modalsShown().mid(modalsBefore), modal.isEmpty() ? QStringList{} : QStringList{modal});
+
+    if (!newGame) {
+        // The round plays on as it was.
+        QCOMPARE(w.describe().filter(QRegularExpression(QStringLiteral("^(piece|cell) "))), board);
+        QCOMPARE(w.g().gRoundRunning, running);
+        QCOMPARE(w.board().tmrRound.Enabled(), running);
+        QCOMPARE(w.board().cmdBeginRound->isVisible(), !running);
+        QVERIFY(w.p()->ownRoundUnderWay());
+        return;
+    }
+    // The stale round is over; the master's first deal is awaited.
+    const GameState& g = w.g();
+    QVERIFY(!g.gGameOver);
+    QCOMPARE(g.gCurrentPlayer, 1);
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({3, 3, 1, 1}));
+    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits1, g.gMisses1}), QList<int>({0, 0, 0, 0}));
+    QVERIFY(!g.gNameAsked2);
+    QVERIFY(!w.p()->ownRoundUnderWay());
+    QVERIFY(!g.gRoundRunning);
+    QVERIFY(!w.board().cmdBeginRound->isVisible());
+    for (const platform::Timer* timer : {&w.board().tmrRound, &w.board().tmrFloaters, &w.board().tmrBeginButton})
+        QVERIFY(!timer->Enabled());
+    for (int slot = 1; slot <= 25; ++slot)
+        QCOMPARE(w.kind(slot), NoTile);
+    // Nothing of the old round goes on: no tick, no end, no turn handed over.
+    const qsizetype soundsAfter = w.sounds().size();
+    w.pump.runFor(40.0);
+    QCOMPARE(w.heard, QStringList{});
+    QCOMPARE(w.sounds().size(), soundsAfter);
+    QCOMPARE(w.pump.modalsShown().size(), modalsBefore);
+
+    // The master's first round then arrives as in any new game.
+    w.receive(QStringLiteral("11") + dealPayload(kDealt));
+    for (const auto& [slot, kind] : kDealt)
+        QCOMPARE(w.kind(slot), kind);
 }
 
 // ---------------------------------------------------------------------------
