@@ -1095,25 +1095,8 @@ void Handshake::newGameEndsTheOwnRoundAtAnyOfItsWaits()
 
     // The old round stopped where the new game found it, and nothing of it went on.
     QCOMPARE(fx.network.sent(), sentAtNewGame);
-    QVERIFY(!g.gGameOver);
-    QCOMPARE(g.gCurrentPlayer, 1);
-    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({3, 3, 1, 1}));
-    QCOMPARE(g.gScore2, 0);
-    QCOMPARE(board.lblScore2->caption(), QStringLiteral("SCORE ---> 0"));
-    QVERIFY(!g.gRoundRunning);
-    QVERIFY(!g.gPickBusy);
-    QVERIFY(!fx.p->ownRoundUnderWay());
-    QVERIFY(!board.cmdBeginRound->isVisible());
-    for (const platform::Timer* timer :
-         {&board.tmrRound, &board.tmrFloaters, &board.tmrBeginButton, &board.tmrEndRound})
-        QVERIFY(!timer->Enabled());
-    for (std::size_t n = 1; n <= 25; ++n)
-        QCOMPARE(g.gPieces(n).Kind, NoTile);
-    for (std::size_t n = 7; n <= 12; ++n) {
-        QCOMPARE(board.imgLives(n)->isVisible(), n <= 9);
-        if (n <= 9)
-            QCOMPARE(board.imgLives(n)->pictureNumber(), 20);
-    }
+    CHECK(qz::test::expectSlaveAwaitsTheNewGamesDeal(fx.p));
+    QVERIFY(!board.tmrEndRound.Enabled()); // no turn was handed over
     QCOMPARE(fx.pump.pendingExpectations(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "link/frmDeadPlayer.h"
 #include "platform/Cp1252.h"
 #include "records/frmHighScores.h"
+#include "support/Checks.h"
 #include "support/LinkDriver.h"
 
 #include <QtTest>
@@ -690,20 +691,7 @@ void Replay::linksOwnMessagesStillActInAnOwnRound()
         QVERIFY(w.p()->ownRoundUnderWay());
         return;
     }
-    // The stale round is over; the master's first deal is awaited.
-    const GameState& g = w.g();
-    QVERIFY(!g.gGameOver);
-    QCOMPARE(g.gCurrentPlayer, 1);
-    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({3, 3, 1, 1}));
-    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits1, g.gMisses1}), QList<int>({0, 0, 0, 0}));
-    QVERIFY(!g.gNameAsked2);
-    QVERIFY(!w.p()->ownRoundUnderWay());
-    QVERIFY(!g.gRoundRunning);
-    QVERIFY(!w.board().cmdBeginRound->isVisible());
-    for (const platform::Timer* timer : {&w.board().tmrRound, &w.board().tmrFloaters, &w.board().tmrBeginButton})
-        QVERIFY(!timer->Enabled());
-    for (int slot = 1; slot <= 25; ++slot)
-        QCOMPARE(w.kind(slot), NoTile);
+    CHECK(qz::test::expectSlaveAwaitsTheNewGamesDeal(w.p()));
     // Nothing of the old round goes on: no tick, no end, no turn handed over.
     const qsizetype soundsAfter = w.sounds().size();
     w.pump.runFor(40.0);

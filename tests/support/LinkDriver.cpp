@@ -70,6 +70,33 @@ LinkedPair::~LinkedPair()
     slave.reset();
 }
 
+void expectSlaveAwaitsTheNewGamesDeal(TestProgram& slave)
+{
+    const GameState& g = slave.g();
+    const frmGameBoard& board = slave.board();
+    QVERIFY(!g.gGameOver);
+    QCOMPARE(g.gCurrentPlayer, 1);
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({3, 3, 1, 1}));
+    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits1, g.gMisses1}), QList<int>({0, 0, 0, 0}));
+    QCOMPARE(board.lblScore2->caption(), QStringLiteral("SCORE ---> 0"));
+    QVERIFY(!g.gNameAsked2);
+    QVERIFY(!slave->ownRoundUnderWay());
+    QVERIFY(!g.gRoundRunning);
+    QVERIFY(!g.gPickBusy);
+    QVERIFY(!board.cmdBeginRound->isVisible());
+    for (const platform::Timer* timer : {&board.tmrRound, &board.tmrFloaters, &board.tmrBeginButton})
+        QVERIFY(!timer->Enabled());
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(g.gPieces(n).Kind, NoTile);
+    // The new game's three lives on each side, drawn over whatever the old round animated.
+    for (std::size_t n = 1; n <= 12; ++n) {
+        const bool firstThree = (n - 1) % 6 < 3;
+        QCOMPARE(board.imgLives(n)->isVisible(), firstThree);
+        if (firstThree)
+            QCOMPARE(board.imgLives(n)->pictureNumber(), 20);
+    }
+}
+
 void LinkedPair::link(const QString& masterName, int masterPort, int slavePort)
 {
     answerSetup(pump, SetupAnswer::slave(slavePort));

@@ -53,6 +53,11 @@ void answerSetup(platform::VirtualEventPump& pump, const SetupAnswer& answer);
 // Closes the next message box; remembers nothing (the pump keeps its texts).
 void answerMessageBox(platform::VirtualEventPump& pump);
 
+// The slave as the master's new game leaves it, whatever round of its own was
+// under way: a new game's lives, rounds and scores, the old round over (its
+// timers off, its begin button gone, its board empty), the master's deal awaited.
+void expectSlaveAwaitsTheNewGamesDeal(TestProgram& slave);
+
 // A master and a slave in one process, on one virtual clock, linked through
 // the setup windows over an in-memory network (or the computer's own, for
 // `realSockets`), as two players would link them.
