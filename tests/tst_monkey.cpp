@@ -1,13 +1,17 @@
 // Random input for the whole program, seed by seed: clicks, keys, clipboard
 // changes and closes on every open window while virtual time runs. The program
 // must neither crash nor hang, it ends only by a close of its main window, and
-// afterwards a new one-player game still starts and plays.
+// afterwards a new one-player game still starts and plays. A program left as a
+// slave that waits for its master (nobody plays master here) must still answer;
+// the one-player game then starts in a fresh program.
 //
 // A failure names its seed and event. To replay one:
 //   QZ_MONKEY_SEED=<seed> QZ_MONKEY_EVENTS=<event> tests/tst_monkey
 #include "platform/MediaControl.h"
 #include "platform/MusicDevice.h"
 #include "platform/Timer.h"
+#include "link/LinkControls.h"
+#include "support/Checks.h"
 #include "support/CrashNote.h"
 #include "support/GameDriver.h"
 #include "support/Monkey.h"
@@ -61,6 +65,16 @@ QByteArray said(const QString& where, const QString& what)
     return (where + QStringLiteral(": ") + what).toUtf8();
 }
 
+// Set up as slave, and no master has said hello: it waits as long as it
+// takes, with buttons 1 and 2 disabled.
+bool waitingSlave(TestProgram& p)
+{
+    const GameState& g = p.g();
+    const frmGameBoard& f = p.board();
+    return g.gGameType == GameTypeLinked && !g.gIsMaster && !g.SlaveConnectFlag && p->link().udpConnect.Active()
+        && f.tmrButtonBar.Enabled() && !f.imgButtonBar(1)->isEnabled() && !f.imgButtonBar(2)->isEnabled();
+}
+
 } // namespace
 
 class MonkeyTest : public QObject {
@@ -71,6 +85,8 @@ private slots:
     void randomInput();
 
 private:
+    void playOutTheGameUnderWay(platform::VirtualEventPump& pump, TestProgram& p, const QString& where);
+    void expectTheWaitingSlaveAnswers(platform::VirtualEventPump& pump, TestProgram& p, const QString& where);
     void startOnePlayerGame(platform::VirtualEventPump& pump, TestProgram& p, const QString& where);
 };
 
@@ -164,19 +180,55 @@ void MonkeyTest::randomInput()
     qz::test::CrashNote::set(QStringLiteral("monkey: ") + after);
     if (program->test->ended())
         program = std::make_unique<MonkeyProgram>(pump);
+    CHECK(playOutTheGameUnderWay(pump, program->test, after));
+    if (waitingSlave(program->test)) {
+        CHECK(expectTheWaitingSlaveAnswers(pump, program->test, after));
+        program = std::make_unique<MonkeyProgram>(pump);
+    }
     startOnePlayerGame(pump, program->test, after);
+}
+
+void MonkeyTest::playOutTheGameUnderWay(platform::VirtualEventPump& pump, TestProgram& p, const QString& where)
+{
+    frmGameBoard& f = p.board();
+    GameDriver driver(pump, p);
+    // A game still running plays out first: its rounds run out one by one.
+    for (int i = 0; i < 400 && !f.imgButtonBar(1)->isEnabled() && !waitingSlave(p); ++i) {
+        if (f.cmdBeginRound->isVisible() && f.cmdBeginRound->isEnabled())
+            driver.clickBegin();
+        pump.runFor(5.0);
+    }
+    QVERIFY2(f.imgButtonBar(1)->isEnabled() || waitingSlave(p),
+             said(where, QStringLiteral("button 1 never came back")).constData());
+    QVERIFY2(!p->ended(), said(where, QStringLiteral("the program ended on its own")).constData());
+}
+
+void MonkeyTest::expectTheWaitingSlaveAnswers(platform::VirtualEventPump& pump, TestProgram& p, const QString& where)
+{
+    frmGameBoard& f = p.board();
+    QVERIFY2(!QApplication::activeModalWidget(), said(where, QStringLiteral("a window blocks the waiting slave")).constData());
+    // The pointer on a button that is not lit shows its hint; the blink then
+    // empties it and puts the waiting text back.
+    const std::size_t button = p.g().gHotButton == 6 ? 4 : 3;
+    QTest::mouseMove(f.lblButtonBar);
+    QTest::mouseMove(f.imgButtonBar(button));
+    QVERIFY2(f.lblButtonBar->caption().startsWith(QStringLiteral("Click This To")),
+             said(where, QStringLiteral("the waiting slave shows no hint")).constData());
+    QStringList shown;
+    for (int tick = 0; tick < 4; ++tick) {
+        pump.runFor(0.5);
+        shown << f.lblButtonBar->caption();
+    }
+    const QString waiting = QStringLiteral("Waiting For Master Player To Connect");
+    QVERIFY2(shown.count(waiting) == 2 && shown.count(QString()) == 2,
+             said(where, QStringLiteral("the waiting slave does not blink: ") + shown.join(u'|')).constData());
+    QVERIFY2(waitingSlave(p), said(where, QStringLiteral("the slave stopped waiting")).constData());
 }
 
 void MonkeyTest::startOnePlayerGame(platform::VirtualEventPump& pump, TestProgram& p, const QString& where)
 {
     frmGameBoard& f = p.board();
     GameDriver driver(pump, p);
-    // A game still running plays out first: its rounds run out one by one.
-    for (int i = 0; i < 400 && !f.imgButtonBar(1)->isEnabled(); ++i) {
-        if (f.cmdBeginRound->isVisible() && f.cmdBeginRound->isEnabled())
-            driver.clickBegin();
-        pump.runFor(5.0);
-    }
     QVERIFY2(f.imgButtonBar(1)->isEnabled(), said(where, QStringLiteral("button 1 never came back")).constData());
     QVERIFY2(!p->ended(), said(where, QStringLiteral("the program ended on its own")).constData());
 
