@@ -143,6 +143,9 @@ void Program::NewGame()
     f.tmrBeginButton.setEnabled(false);
     f.cmdBeginRound->setEnabled(false);
     f.cmdBeginRound->hide();
+    // Preferences and help, closed to a running round, open with its end.
+    f.imgButtonBar(3)->setEnabled(true);
+    f.imgButtonBar(4)->setEnabled(true);
 
     for (std::size_t n = 1; n <= 12; ++n) {
         platform::ImageControl& life = *f.imgLives(n);

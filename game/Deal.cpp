@@ -23,11 +23,14 @@ AfterWait Program::DealRound()
 
     ClearBoard();
 
-    // False when the program ended or a new game began in the name window. The
-    // round is under way from here: a drop while the name window waits must not
-    // deal a second one.
+    // The round is under way from here: a drop while the name window waits must
+    // not deal a second one. False when the program ended or a new game began in
+    // the name window. A new game can begin there only while no datagram is
+    // being handled: the name window that the turn-over handler opens holds the
+    // link's later datagrams, the master's new game among them, until it closes.
     const auto pairsAndName = [this](std::int16_t player) {
         ownRoundUnderWay_ = true;
+        masterLinkedAgainInOwnRound_ = false;
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;
         g.gPairsLeft = static_cast<std::int16_t>(5 + (round + 3) / 4);
         bool& asked = player == 1 ? g.gNameAsked1 : g.gNameAsked2;

@@ -171,6 +171,8 @@ public:
 
     // --- Turn-over acknowledgement and connection test (link/TurnOver.cpp) ---
     void StartTurnOverWait();
+    // Both waits end unanswered: nothing more of a request or a test goes out.
+    void EndLinkWaits();
     void ResendTurnOverRequest();
     void TurnOverTimer(); // tmrEndRound
     void ReceiveTurnOver(const QString& payload);
@@ -184,6 +186,9 @@ public:
     // --- Lost-player window (link/LostPlayer.cpp) ---
     // Opens the window for gLostReason; returns once it closed and its choice was carried out.
     AfterWait ShowLostPlayerWindow();
+    // The question is answered otherwise (the master is back): closes the
+    // window, if open, with neither choice carried out.
+    void CloseLostPlayerWindowUnchosen();
     void ReceiveQuit(const QString& payload);
 
     // --- Chat and local address (link/Chat.cpp, link/LocalAddress.cpp) ---
@@ -209,6 +214,8 @@ private:
 
     bool previewRunning_ = false;
     bool ownRoundUnderWay_ = false;
+    // The master's hello came during this computer's own round: his new game may end it.
+    bool masterLinkedAgainInOwnRound_ = false;
     std::uint32_t gameSerial_ = 0;
     std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsControls> records_;

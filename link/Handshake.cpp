@@ -69,6 +69,9 @@ void Program::ReceiveHello(const QString& payload)
     frmGameBoard& f = *frmBoard_;
     const std::int16_t version = versionOf(payload);
     if (payload.startsWith(u'1')) {
+        // A master who links again in the middle of this computer's round
+        // starts his next game in it.
+        masterLinkedAgainInOwnRound_ = true;
         // Every hello is answered, whatever this computer's role and state.
         send().helloReply();
         f.tmrButtonBar.setEnabled(false);
@@ -111,6 +114,10 @@ void Program::ReceiveVersionMismatch(const QString&)
 void Program::ReceiveNewGame(const QString&)
 {
     frmGameBoard& f = *frmBoard_;
+    // The master is back: what the old game still waited for of him ends
+    // unanswered, and a window that asks what to do about him closes.
+    EndLinkWaits();
+    CloseLostPlayerWindowUnchosen();
     if (PlaySoundEffect(Sfx::Connection).linkChanged())
         return;
     f.lblButtonBar->setCaption(QStringLiteral("Master Started Another Game"));

@@ -78,8 +78,7 @@ void dropOpponent(Program& p)
     g.SlaveConnectFlag = false;
     if (p.link().udpConnect.Active())
         p.link().udpConnect.setActive(false);
-    f.tmrEndRound.setEnabled(false);
-    f.tmrTestConnection.setEnabled(false);
+    p.EndLinkWaits();
     f.setHeightTwips(frmGameBoard::kShortHeightTwips);
     const std::size_t firstLifeOfOpponent = g.gIsMaster ? 7 : 1;
     if (g.gIsMaster) {
@@ -95,14 +94,26 @@ void dropOpponent(Program& p)
         f.imgLives(n)->hide();
     // A round of this player's that is under way plays on and keeps the turn
     // when it ends; a second deal would lay a board under its running clock.
+    // Without lives of his own nobody has any left: the game ends as it does
+    // with the loss of the last life.
     const std::int16_t ownLives = g.gIsMaster ? g.gLives1 : g.gLives2;
-    if (ownLives > 0 && !p.ownRoundUnderWay() && p.DealRound().programEnded())
+    if (ownLives > 0) {
+        if (!p.ownRoundUnderWay() && p.DealRound().programEnded())
+            return;
+    } else if (p.FinishPlayerGame().programEnded()) {
         return;
+    }
     for (std::size_t i = 1; i <= 4; ++i)
         f.imgButtonBar(i)->setEnabled(true);
 }
 
 } // namespace
+
+void Program::CloseLostPlayerWindowUnchosen()
+{
+    if (link_->deadPlayer && link_->deadPlayer->isOpen())
+        link_->deadPlayer->endSilently();
+}
 
 AfterWait Program::ShowLostPlayerWindow()
 {

@@ -19,9 +19,11 @@ std::optional<Message> checkMessage(const QString& datagram);
 // starts a link with, and so the only one a waiting slave learns its master from.
 bool isMastersHello(const Message& message);
 
-// True for what only the computer whose round it is sends: its deal and the
-// steps of its round, none of which belongs in a round that this computer is
-// playing itself. The master's new game is not among them: it ends such a round.
-bool foreignToOwnRound(const Message& message);
+// True for what does not belong in a round that this computer is playing
+// itself: the deal and the steps of the other computer's round, which only the
+// computer whose round it is sends, and the master's new game unless he linked
+// again during the round (`masterLinkedAgain`: his hello came in it). A copy of
+// the new game that began this game, late or repeated, must not end its rounds.
+bool foreignToOwnRound(const Message& message, bool masterLinkedAgain);
 
 } // namespace qz::wire

@@ -48,6 +48,15 @@ void Program::StartTurnOverWait()
     }
 }
 
+void Program::EndLinkWaits()
+{
+    frmBoard_->tmrEndRound.setEnabled(false);
+    frmBoard_->tmrTestConnection.setEnabled(false);
+    g.gTurnTries = 0;
+    g.gTestTries = 0;
+    link_->turnOverUnanswered = false;
+}
+
 void Program::ResendTurnOverRequest()
 {
     send().turnOverRequest(g.gCurrentPlayer, g.gIsMaster ? g.gLives1 : g.gLives2);
@@ -60,8 +69,9 @@ void Program::TurnOverTimer()
     g.gTurnTries = static_cast<std::int16_t>(tries + 1);
     if (tries < 2) {
         // An acknowledgement handled during the sound stops the wait; this
-        // resend starts it again, and its own acknowledgement stops it.
-        if (PlaySoundEffect(Sfx::UhOh).linkChanged())
+        // resend starts it again, and its own acknowledgement stops it. A drop
+        // or the master's new game ends the wait for good.
+        if (const AfterWait sound = PlaySoundEffect(Sfx::UhOh); sound.linkChanged() || sound.gameChanged())
             return;
         f.lblButtonBar->setCaption(tries == 0 ? QStringLiteral("Opponent Isn't Responding, Trying Again")
                                               : QStringLiteral("Still No Reply, Trying 1 More Time"));
@@ -70,7 +80,7 @@ void Program::TurnOverTimer()
             f.tmrEndRound.setEnabled(true);
         return;
     }
-    if (PlaySoundEffect(Sfx::NotConnected).linkChanged())
+    if (const AfterWait sound = PlaySoundEffect(Sfx::NotConnected); sound.linkChanged() || sound.gameChanged())
         return;
     f.lblButtonBar->setCaption(QStringLiteral("Your Opponent Got Disconnected"));
     f.tmrEndRound.setEnabled(false);
@@ -146,7 +156,7 @@ void Program::TestConnectionTimer()
         f.tmrTestConnection.setEnabled(false);
         return;
     }
-    if (PlaySoundEffect(Sfx::NotConnected).linkChanged())
+    if (const AfterWait sound = PlaySoundEffect(Sfx::NotConnected); sound.linkChanged() || sound.gameChanged())
         return;
     f.lblButtonBar->setCaption(QStringLiteral("You're Not Connected To Your Opponent"));
     f.tmrTestConnection.setEnabled(false);

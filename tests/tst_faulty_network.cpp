@@ -3,6 +3,7 @@
 #include "link/LinkControls.h"
 #include "link/frmDeadPlayer.h"
 #include "records/SoundEffects.h"
+#include "support/Checks.h"
 #include "support/LinkDriver.h"
 #include "support/NetworkFaults.h"
 
@@ -40,6 +41,82 @@ void masterLosesItsRound(LinkedPair& pair)
     pair.run(2.0 + 24.0 + 1.19 + 2.52 + 0.1);
 }
 
+// Some rounds of a game: each side wins one, then the master loses one and
+// the slave's round 2 is dealt, its name long asked. Then the slave's network
+// drops: the master's test fails, he drops the slave and plays out his part
+// alone to the end of his game. The network stays cut.
+void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& faults)
+{
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    pair.link(QStringLiteral("Ann"));
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    pair.masterDriver().winRound();
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 30.0));
+    pair.slaveDriver().winRound();
+    QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 30.0));
+    masterLosesItsRound(pair);
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
+    QVERIFY(s->ownRoundUnderWay());
+    QCOMPARE(s.g().gRound2, 2);
+    QVERIFY(s.g().gScore2 > 0);
+    QCOMPARE(pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")), 2);
+
+    faults.lose("*", NetworkFaults::kEvery);
+    answerLostPlayer(pair.pump, true);
+    QTest::mouseClick(m.board().cmdTestConnection, Qt::LeftButton);
+    pair.run(18.5);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(m.g().gGameType, GameTypeLocal);
+    pair.masterDriver().loseRound();
+    pair.masterDriver().answerHighScoreEntry();
+    pair.masterDriver().loseRound();
+    QVERIFY(m.g().gGameOver);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+}
+
+// The network is back, and the master starts a new linked game with the same
+// slave; returns once his first deal is out, his 29 sent once before it.
+void masterLinksAgain(LinkedPair& pair, NetworkFaults& faults)
+{
+    faults.heal();
+    qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
+    pair.masterDriver().answerName(QStringLiteral("Ann"));
+    pair.masterDriver().clickButtonBar(2);
+    QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, 10.0));
+    pair.run(0.1);
+    QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+}
+
+// The slave watches the master's first deal of the new game; when the master
+// loses that round, the turn passes and the slave deals the new game's first
+// round of its own, its name asked anew.
+void slaveDealsItsFirstRoundOfTheNewGame(LinkedPair& pair)
+{
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    QCOMPARE(s.g().gCurrentPlayer, 1);
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
+    QCOMPARE(s.board().lblButtonBar->text(), m.board().lblButtonBar->text());
+
+    const auto nameWindows = pair.pump.modalsShown().count(QStringLiteral("frmNameEntry"));
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    masterLosesItsRound(pair);
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
+    pair.run(0.5);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")), nameWindows + 1);
+    QVERIFY(!m.board().tmrEndRound.Enabled());
+    QCOMPARE(s.g().gCurrentPlayer, 2);
+    const GameState& g = s.g();
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({2, 3, 1, 1}));
+    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits2, g.gMisses2}), QList<int>({0, 0, 0, 0}));
+    QVERIFY(g.gStatusText.startsWith(QStringLiteral("Bob--> Round-1 ")));
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(m.g().gPieces(n).Kind, g.gPieces(n).Kind);
+}
+
 QStringList statusTexts(TestProgram& p, LinkedPair& pair, double seconds, double step)
 {
     QStringList seen;
@@ -61,6 +138,8 @@ private slots:
     void lostAcknowledgementsThenDrop();
     void failedTestInTheOwnRoundThenReconnectTestsAgain();
     void slaveCutOffInItsOwnRoundTakesTheMastersNextGame();
+    void slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame_data();
+    void slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame();
     void repeatedRequestDealsOnce();
     void repeatedAndLateHellosStartOneGame();
     void lostDealDegradesTheWatchingBoardUntilTheNextDeal();
@@ -193,72 +272,82 @@ void FaultyNetwork::failedTestInTheOwnRoundThenReconnectTestsAgain()
 void FaultyNetwork::slaveCutOffInItsOwnRoundTakesTheMastersNextGame()
 {
     LinkedPair pair;
-    pair.link(QStringLiteral("Ann"));
-    TestProgram& m = *pair.master;
     TestProgram& s = *pair.slave;
-    const auto nameWindows = [&pair] { return pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")); };
-
-    // Some rounds of a game: each side wins one, then the master loses one
-    // and the slave's round is dealt, its name long asked.
-    pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    pair.masterDriver().winRound();
-    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 30.0));
-    pair.slaveDriver().winRound();
-    QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 30.0));
-    masterLosesItsRound(pair);
-    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
-    QVERIFY(s->ownRoundUnderWay());
-    QCOMPARE(s.g().gRound2, 2);
-    QVERIFY(s.g().gScore2 > 0);
-    QCOMPARE(nameWindows(), 2);
-
-    // The slave's network drops: the master's test fails and he plays out his part alone.
     NetworkFaults faults(pair.pump, pair.network);
-    faults.lose("*", NetworkFaults::kEvery);
-    answerLostPlayer(pair.pump, true);
-    QTest::mouseClick(m.board().cmdTestConnection, Qt::LeftButton);
-    pair.run(18.5);
-    QCOMPARE(pair.pump.pendingExpectations(), 0);
-    QCOMPARE(m.g().gGameType, GameTypeLocal);
-    pair.masterDriver().loseRound();
-    pair.masterDriver().answerHighScoreEntry();
-    pair.masterDriver().loseRound();
-    QVERIFY(m.g().gGameOver);
-    QCOMPARE(pair.pump.pendingExpectations(), 0);
-
-    // The network is back; the master starts a new linked game with the same slave.
-    faults.heal();
+    CHECK(masterPlaysOutAloneAfterTheSlaveIsCutOff(pair, faults));
     QVERIFY(s.board().cmdBeginRound->isVisible());
-    qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
-    pair.masterDriver().answerName(QStringLiteral("Ann"));
-    pair.masterDriver().clickButtonBar(2);
-    QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 10.0));
-    pair.run(0.1);
-    QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+    CHECK(masterLinksAgain(pair, faults));
 
     // The slave's old round is gone; it watches the master's first deal of the new game.
     QVERIFY(!s.board().cmdBeginRound->isVisible());
     QVERIFY(!s->ownRoundUnderWay());
-    QCOMPARE(s.g().gCurrentPlayer, 1);
-    for (std::size_t n = 1; n <= 25; ++n)
-        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
-    QCOMPARE(s.board().lblButtonBar->text(), m.board().lblButtonBar->text());
+    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
+}
 
-    // The master's round ends and hands over: a new game's first round on the slave.
-    pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
-    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
-    pair.run(0.5);
-    QCOMPARE(pair.pump.pendingExpectations(), 0);
-    QCOMPARE(nameWindows(), 4);
-    QVERIFY(!m.board().tmrEndRound.Enabled());
-    QCOMPARE(s.g().gCurrentPlayer, 2);
-    const GameState& g = s.g();
-    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({2, 3, 1, 1}));
-    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits2, g.gMisses2}), QList<int>({0, 0, 0, 0}));
-    QVERIFY(g.gStatusText.startsWith(QStringLiteral("Bob--> Round-1 ")));
-    for (std::size_t n = 1; n <= 25; ++n)
-        QCOMPARE(m.g().gPieces(n).Kind, g.gPieces(n).Kind);
+void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame_data()
+{
+    QTest::addColumn<double>("newGameAt");
+    // Seconds after the slave's turn-over request first went out.
+    QTest::newRow("before the second send") << 2.0;
+    QTest::newRow("between the third send and 18 s") << 14.0;
+    QTest::newRow("with the lost-player window open") << 20.0;
+}
+
+void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame()
+{
+    QFETCH(double, newGameAt);
+    LinkedPair pair;
+    TestProgram& s = *pair.slave;
+    NetworkFaults faults(pair.pump, pair.network);
+    CHECK(masterPlaysOutAloneAfterTheSlaveIsCutOff(pair, faults));
+    // The slave's lost-player window is nobody's to answer: it stays open a while, then its close box drops.
+    QStringList slaveWindows;
+    pair.pump.setModalFallback([&](QWidget& window) {
+        slaveWindows << window.objectName();
+        pair.pump.after(60.0, [w = QPointer<QWidget>(&window)] {
+            if (w)
+                w->close();
+        });
+    });
+
+    // The slave plays its round out; its turn-over request goes unanswered.
+    pair.slaveDriver().winRound();
+    QVERIFY(pair.pump.runUntil([&] { return s.board().tmrEndRound.Enabled(); }, 30.0));
+    QCOMPARE(faults.log.filter(QRegularExpression("^21131 lost")).size(), 1);
+    // The master is back: his 29 ends what the slave still waited for of the old game.
+    const bool windowOpen = newGameAt > 18.0;
+    pair.pump.after(newGameAt, [&] {
+        QCOMPARE(s->link().deadPlayer && s->link().deadPlayer->isOpen(), windowOpen);
+        QCOMPARE(faults.log.filter(QRegularExpression("^21131 lost")).size(), newGameAt > 12.0 ? 3 : 1);
+        faults.heal();
+        qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
+        pair.masterDriver().answerName(QStringLiteral("Ann"));
+        pair.masterDriver().clickButtonBar(2);
+    });
+    // A second later, while the master pauses before his deal.
+    bool looked = false;
+    pair.pump.after(newGameAt + 1.0, [&] {
+        looked = true;
+        QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+        CHECK(qz::test::expectSlaveAwaitsTheNewGamesDeal(s));
+        QVERIFY(!s.board().tmrEndRound.Enabled());
+        QVERIFY(!s.board().tmrTestConnection.Enabled());
+        QCOMPARE(QList<int>({s.g().gTurnTries, s.g().gTestTries}), QList<int>({0, 0}));
+        // A window still open closed by itself, with neither choice carried out: the link stands.
+        QVERIFY(!s->link().deadPlayer || !s->link().deadPlayer->isOpen());
+        QCOMPARE(s.g().gGameType, GameTypeLinked);
+        QVERIFY(s->link().udpConnect.Active());
+    });
+    QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, newGameAt + 10.0));
+    QVERIFY(looked);
+    if (QTest::currentTestFailed())
+        return;
+    pair.run(0.1);
+    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
+    // Nothing of the old request went out after the 29, and no window asked about the master again.
+    const QStringList afterNewGame = faults.log.mid(faults.log.indexOf(QStringLiteral("29 sent")));
+    QCOMPARE(afterNewGame.filter(QRegularExpression("^21131 ")), QStringList{});
+    QCOMPARE(slaveWindows, windowOpen ? QStringList{"frmDeadPlayer"} : QStringList{});
 }
 
 void FaultyNetwork::repeatedRequestDealsOnce()

@@ -1040,6 +1040,9 @@ void Handshake::newGameEndsTheOwnRoundAtAnyOfItsWaits()
     fx.settle();
     QVERIFY(board.cmdBeginRound->isVisible());
     g.gScore2 = 4200; // as earlier rounds left it
+    // The master links again during the round, so his next game may end it.
+    fx.send(QStringLiteral("231101"));
+    fx.settle();
     fx.takeSent();
 
     // The master's 29 is handed in during the pass over pending events of the wait.

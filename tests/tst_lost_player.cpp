@@ -12,6 +12,7 @@ using namespace qz;
 using qz::test::ClosesOnExit;
 using qz::test::LostWindowSeen;
 using qz::test::ScriptedPeer;
+using qz::test::readFile;
 
 namespace {
 
@@ -190,8 +191,12 @@ void LostPlayer::dropHandsTheGameToThisComputer()
         CHECK(opponentRoundUnderWay(fx, QStringLiteral("Ann"), QStringLiteral("SCORE ---> 600")));
     }
     std::int16_t& ownLives = master ? g.gLives1 : g.gLives2;
-    if (!ownPlayerHasLives)
-        ownLives = 0; // lost in earlier rounds
+    if (!ownPlayerHasLives) {
+        // Lost in earlier rounds, with points to show for them.
+        ownLives = 0;
+        (master ? g.gScore1 : g.gScore2) = 2100;
+        (master ? g.gName1 : g.gName2) = ownName;
+    }
     platform::Label& opponentName = master ? *board.lblPlayer2 : *board.lblPlayer1;
     platform::Label& opponentScore = master ? *board.lblScore2 : *board.lblScore1;
     const QString opponentNameText = opponentName.caption();
@@ -205,6 +210,8 @@ void LostPlayer::dropHandsTheGameToThisComputer()
     const QString statusTextBefore = g.gStatusText;
     if (!master && ownPlayerHasLives)
         fx.driver().answerName(ownName);
+    if (!ownPlayerHasLives)
+        fx.driver().answerHighScoreEntry();
     LostWindowSeen seen;
     fx.expectLostWindow(seen, [](frmDeadPlayer& w) { QTest::mouseClick(w.cmdDrop, Qt::LeftButton); });
     fx.send(QStringLiteral("25"));
@@ -228,10 +235,16 @@ void LostPlayer::dropHandsTheGameToThisComputer()
             std::count_if(g.gPieces.begin(), g.gPieces.end(), [](const PieceRecord& r) { return r.Kind != NoTile; });
         QCOMPARE(int(tiles), 2 * g.gPairsLeft);
     } else {
-        // Nothing dealt: the board stays as the opponent's round left it.
+        // Nobody has lives left: the game ends as with the loss of the last life.
+        QCOMPARE(fx.pump.pendingExpectations(), 0);
+        QVERIFY(readFile(fx.p.iniPath()).contains(",2100;" + ownName.toLatin1()));
+        QVERIFY(g.gGameOver);
+        QVERIFY(board.lblStatistics->isVisible());
+        QVERIFY(board.lblStatistics->text().contains(ownName + QStringLiteral("'s Performance:")));
+        QVERIFY(board.lblStatistics->text().contains(QStringLiteral("Score = 2100")));
         QVERIFY(board.cmdBeginRound->isHidden());
-        QCOMPARE(g.gPieces(1).Kind, 1);
-        QCOMPARE(g.gPieces(3).Kind, 2);
+        for (std::size_t n = 1; n <= 25; ++n)
+            QVERIFY(board.imgPiece(n)->isHidden());
         QCOMPARE(g.gStatusText, statusTextBefore);
     }
 
@@ -251,13 +264,22 @@ void LostPlayer::dropHandsTheGameToThisComputer()
     QCOMPARE(fx.status(), statusAfterDrop);
     QCOMPARE(windowsShown(fx), 1);
 
-    if (!ownPlayerHasLives) {
+    if (ownPlayerHasLives)
+        return;
+    if (!master) {
         // The button bar starts the next game.
         fx.driver().answerName(ownName);
         fx.driver().clickButtonBar(1);
         QCOMPARE(g.gGameType, GameTypeOnePlayer);
         QVERIFY(board.cmdBeginRound->isVisible());
+        return;
     }
+    // The master links again: his game is over, so the slave is told of the new one before the deal.
+    QStringList linking;
+    QVERIFY(fx.linkAsMaster(ownName, &linking));
+    const QStringList sent = linking.filter(QRegularExpression(QStringLiteral("^(29|11)")));
+    QCOMPARE(sent.value(0), QStringLiteral("29"));
+    QVERIFY(sent.value(1).startsWith(QStringLiteral("11")));
 }
 
 void LostPlayer::dropEndsBothWaits_data()

@@ -628,31 +628,40 @@ void Replay::watchersMessagesLeaveAnOwnRoundAlone()
 void Replay::linksOwnMessagesStillActInAnOwnRound_data()
 {
     QTest::addColumn<bool>("running");
-    QTest::addColumn<QString>("datagram");
+    QTest::addColumn<QStringList>("datagrams");
     QTest::addColumn<QList<int>>("sounds");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("modal");
-    QTest::addColumn<bool>("newGame");
+    QTest::addColumn<QString>("outcome");
+    const QString playsOn = QStringLiteral("plays on");
+    const QString ignored = QStringLiteral("ignored");
+    const QString newGame = QStringLiteral("new game");
     for (const bool running : {false, true}) {
         const auto row = [running](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(running ? "running" : "dealt", name)))
                 << running;
         };
-        row("10 chat rings") << "10hi" << QList<int>{12} << QStringList{} << QString() << false;
-        row("24 link test is answered") << "241" << QList<int>{} << QStringList{"242"} << QString() << false;
-        row("25 quit asks what to do") << "25" << QList<int>{} << QStringList{} << "frmDeadPlayer" << false;
-        row("29 starts the new game") << "29" << QList<int>{13, 2} << QStringList{} << QString() << true;
+        row("10 chat rings") << QStringList{"10hi"} << QList<int>{12} << QStringList{} << QString() << playsOn;
+        row("24 link test is answered") << QStringList{"241"} << QList<int>{} << QStringList{"242"} << QString()
+                                        << playsOn;
+        row("25 quit asks what to do") << QStringList{"25"} << QList<int>{} << QStringList{} << "frmDeadPlayer"
+                                       << playsOn;
+        // A copy of the 29 that began this game, late or repeated: no hello came in this round.
+        row("29 without a hello is ignored") << QStringList{"29"} << QList<int>{} << QStringList{} << QString()
+                                             << ignored;
+        row("23 hello then 29 starts the new game") << QStringList{"231101", "29"} << QList<int>{13, 13, 2}
+                                                    << QStringList{"232101"} << QString() << newGame;
     }
 }
 
 void Replay::linksOwnMessagesStillActInAnOwnRound()
 {
     QFETCH(bool, running);
-    QFETCH(QString, datagram);
+    QFETCH(QStringList, datagrams);
     QFETCH(QList<int>, sounds);
     QFETCH(QStringList, answers);
     QFETCH(QString, modal);
-    QFETCH(bool, newGame);
+    QFETCH(QString, outcome);
     Watcher w(Role::Slave);
     // A game some rounds old: the master hands the turn over, and the slave's own round is dealt.
     w.receive(QStringLiteral("170050021500"));
@@ -668,21 +677,27 @@ void Replay::linksOwnMessagesStillActInAnOwnRound()
         w.pump.runFor(2.5);
         QVERIFY(w.g().gRoundRunning);
     }
-    const QStringList board = w.describe().filter(QRegularExpression(QStringLiteral("^(piece|cell) ")));
     w.program->sound.played.clear();
     w.heard.clear();
+    const QStringList before = w.describe();
+    const QStringList board = before.filter(QRegularExpression(QStringLiteral("^(piece|cell) ")));
     const qsizetype modalsBefore = w.pump.modalsShown().size();
     if (!modal.isEmpty())
         w.pump.expectModal(modal, [](QWidget& window) {
             QTest::mouseClick(static_cast<frmDeadPlayer&>(window).cmdDrop, Qt::LeftButton);
         });
 
-    w.receive(datagram);
+    for (const QString& datagram : datagrams)
+        w.receive(datagram);
     QCOMPARE(w.sounds().mid(0, sounds.size()), sounds);
     QCOMPARE(w.heard.mid(0, answers.size()), answers);
     QCOMPARE(w.pump.modalsShown().mid(modalsBefore), modal.isEmpty() ? QStringList{} : QStringList{modal});
 
-    if (!newGame) {
+    if (outcome == QLatin1String("ignored")) {
+        QCOMPARE(w.describe(), before);
+        return;
+    }
+    if (outcome == QLatin1String("plays on")) {
         // The round plays on as it was.
         QCOMPARE(w.describe().filter(QRegularExpression(QStringLiteral("^(piece|cell) "))), board);
         QCOMPARE(w.g().gRoundRunning, running);
@@ -693,6 +708,7 @@ void Replay::linksOwnMessagesStillActInAnOwnRound()
     }
     CHECK(qz::test::expectSlaveAwaitsTheNewGamesDeal(w.p()));
     // Nothing of the old round goes on: no tick, no end, no turn handed over.
+    w.heard.clear();
     const qsizetype soundsAfter = w.sounds().size();
     w.pump.runFor(40.0);
     QCOMPARE(w.heard, QStringList{});

@@ -89,6 +89,8 @@ private slots:
     void acknowledgementDuringTheResendsSound_data();
     void acknowledgementDuringTheResendsSound();
     void acknowledgementWhileTheLostWindowIsOpenLeavesTheChoiceOpen();
+    void mastersNewGameDuringAWaitsSoundEndsTheWait_data();
+    void mastersNewGameDuringAWaitsSoundEndsTheWait();
 
     // The side that takes the turn.
     void requestIsAcknowledgedBeforeAnyMessageOfTheDeal_data();
@@ -335,6 +337,61 @@ void TurnOver::acknowledgementWhileTheLostWindowIsOpenLeavesTheChoiceOpen()
     QVERIFY(sameTime(closedAt, t0 + 20.0));
     // The player's choice stands: the drop.
     QCOMPARE(fx.g().gGameType, GameTypeLocal);
+}
+
+void TurnOver::mastersNewGameDuringAWaitsSoundEndsTheWait_data()
+{
+    QTest::addColumn<bool>("turnOver");
+    QTest::addColumn<int>("effect");
+    // What goes out after the first send: the resends before the tick whose sound plays.
+    QTest::addColumn<QStringList>("resends");
+    QTest::newRow("the first resend's sound") << true << int{Sfx::UhOh} << QStringList{};
+    QTest::newRow("the turn-over's last time-out sound")
+        << true << int{Sfx::NotConnected} << QStringList{"21121", "21121"};
+    QTest::newRow("the failed test's sound") << false << int{Sfx::NotConnected} << QStringList{"241", "241"};
+}
+
+void TurnOver::mastersNewGameDuringAWaitsSoundEndsTheWait()
+{
+    QFETCH(bool, turnOver);
+    QFETCH(int, effect);
+    QFETCH(QStringList, resends);
+    ScriptedPeer fx;
+    QVERIFY(fx.linkAsSlave());
+    frmGameBoard& board = fx.board();
+    if (turnOver) {
+        // The slave's own round ends; its request goes unanswered.
+        fx.driver().answerName(QStringLiteral("Bob"));
+        fx.send(QStringLiteral("21231"));
+        fx.settle();
+        QVERIFY(fx.loseOwnRound());
+    } else {
+        clickTest(fx);
+    }
+    fx.takeSent();
+
+    // The master's 29 is handled in the pass over pending events that the tick's sound makes.
+    bool handedIn = false;
+    fx.sound.onPlay = [&](int id) {
+        if (id != effect || handedIn)
+            return;
+        handedIn = true;
+        QMetaObject::invokeMethod(
+            fx.p.program.get(),
+            [&] { fx.p->DataIn(QStringLiteral("29"), QStringLiteral("127.0.0.1"), ScriptedPeer::kPeerPort); },
+            Qt::QueuedConnection);
+    };
+    fx.run(40.0);
+    fx.sound.onPlay = nullptr;
+    QVERIFY(handedIn);
+    // The tick stopped where the new game found it: no resend, no lost-player window, no wait left.
+    QCOMPARE(fx.takeSent(), resends);
+    QCOMPARE(int(fx.pump.modalsShown().count(QStringLiteral("frmDeadPlayer"))), 0);
+    QVERIFY(!board.tmrEndRound.Enabled());
+    QVERIFY(!board.tmrTestConnection.Enabled());
+    QCOMPARE(QList<int>({fx.g().gTurnTries, fx.g().gTestTries}), QList<int>({0, 0}));
+    QCOMPARE(fx.g().gGameType, GameTypeLinked);
+    QVERIFY(!fx.p->link().turnOverUnanswered);
 }
 
 void TurnOver::requestIsAcknowledgedBeforeAnyMessageOfTheDeal_data()

@@ -86,6 +86,9 @@ void expectSlaveAwaitsTheNewGamesDeal(TestProgram& slave)
     QVERIFY(!board.cmdBeginRound->isVisible());
     for (const platform::Timer* timer : {&board.tmrRound, &board.tmrFloaters, &board.tmrBeginButton})
         QVERIFY(!timer->Enabled());
+    // Preferences and help, which a running round closes, are open again.
+    QVERIFY(board.imgButtonBar(3)->isEnabled());
+    QVERIFY(board.imgButtonBar(4)->isEnabled());
     for (std::size_t n = 1; n <= 25; ++n)
         QCOMPARE(g.gPieces(n).Kind, NoTile);
     // The new game's three lives on each side, drawn over whatever the old round animated.

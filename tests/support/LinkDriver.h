@@ -55,7 +55,8 @@ void answerMessageBox(platform::VirtualEventPump& pump);
 
 // The slave as the master's new game leaves it, whatever round of its own was
 // under way: a new game's lives, rounds and scores, the old round over (its
-// timers off, its begin button gone, its board empty), the master's deal awaited.
+// timers off, its begin button gone, its board empty, preferences and help
+// open again), the master's deal awaited.
 void expectSlaveAwaitsTheNewGamesDeal(TestProgram& slave);
 
 // A master and a slave in one process, on one virtual clock, linked through

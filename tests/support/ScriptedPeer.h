@@ -86,8 +86,8 @@ public:
 
     // The program as master: its setup window aimed at the peer, its name
     // typed, the peer's hello reply, then its first round dealt. What the
-    // program sent on the way is left out of `sent`.
-    bool linkAsMaster(const QString& name = QStringLiteral("Ann"))
+    // program sent on the way is left out of `sent`, and given to `sentOnTheWay`.
+    bool linkAsMaster(const QString& name = QStringLiteral("Ann"), QStringList* sentOnTheWay = nullptr)
     {
         answerSetup(pump, SetupAnswer::master(kProgramPort, kPeerPort, QStringLiteral("127.0.0.1")));
         driver().answerName(name);
@@ -97,7 +97,9 @@ public:
             return false;
         send(QStringLiteral("232101"));
         const bool dealt = pump.runUntil([this] { return p.board().cmdBeginRound->isVisible(); }, 5.0);
-        takeSent();
+        const QStringList taken = takeSent();
+        if (sentOnTheWay)
+            *sentOnTheWay = taken;
         return dealt;
     }
 
