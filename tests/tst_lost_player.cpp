@@ -306,19 +306,10 @@ void LostPlayer::dropEndsBothWaits()
     } else {
         CHECK(masterWatching(fx));
         // The quit is handed in during the pass over pending events that the click's sound makes.
-        bool handedIn = false;
-        fx.sound.onPlay = [&](int id) {
-            if (id != Sfx::SoftPop || handedIn)
-                return;
-            handedIn = true;
-            QMetaObject::invokeMethod(
-                fx.p.program.get(),
-                [&] { fx.p->DataIn(QStringLiteral("25"), QStringLiteral("127.0.0.1"), ScriptedPeer::kPeerPort); },
-                Qt::QueuedConnection);
-        };
+        fx.handInDuring(Sfx::SoftPop, QStringLiteral("25"));
         clickTest(fx);
         fx.sound.onPlay = nullptr;
-        QVERIFY(handedIn);
+        QVERIFY(fx.handedIn);
         QCOMPARE(seen.opened, 1);
         QCOMPARE(fx.g().gTestTries, 0);
         QVERIFY(fx.status() != QStringLiteral("Testing Your Connection"));
@@ -631,29 +622,17 @@ void LostPlayer::reconnectChosenAsTheOpponentQuitsDrops()
     ScriptedPeer fx;
     CHECK(masterAwaitingAcknowledgement(fx));
     QString textAtClose;
-    bool handedIn = false;
     fx.pump.expectModal(kDeadPlayer, [&](QWidget& window) {
         auto& w = static_cast<frmDeadPlayer&>(window);
         const ClosesOnExit closer(w);
         fx.takeSent();
         // The quit is handed in during the pass over pending events that the click's sound makes.
-        fx.sound.onPlay = [&](int id) {
-            if (id != Sfx::SoftPop || handedIn)
-                return;
-            handedIn = true;
-            QMetaObject::invokeMethod(
-                fx.p.program.get(),
-                [&] {
-                    fx.p->DataIn(QStringLiteral("25"), QStringLiteral("127.0.0.1"), ScriptedPeer::kPeerPort);
-                    textAtClose = w.lblDeadPlayer->caption();
-                },
-                Qt::QueuedConnection);
-        };
+        fx.handInDuring(Sfx::SoftPop, QStringLiteral("25"), [&] { textAtClose = w.lblDeadPlayer->caption(); });
         QTest::mouseClick(w.cmdRestore, Qt::LeftButton);
         fx.sound.onPlay = nullptr;
     });
     fx.run(18.1);
-    QVERIFY(handedIn);
+    QVERIFY(fx.handedIn);
     QCOMPARE(textAtClose, kQuitText);
     QCOMPARE(windowsShown(fx), 1);
     // The opponent is gone: no reconnect goes out to him.

@@ -256,22 +256,11 @@ void TurnOver::acknowledgementDuringTheResendsSound()
 
     // The acknowledgement of the first request comes late: it is handled in
     // the pass over pending events that the resend's sound makes.
-    bool handedIn = false;
     bool waitingAfterAck = true;
-    fx.sound.onPlay = [&](int id) {
-        if (id != Sfx::UhOh || handedIn)
-            return;
-        handedIn = true;
-        QMetaObject::invokeMethod(
-            fx.p.program.get(),
-            [&] {
-                fx.p->DataIn(QStringLiteral("2122"), QStringLiteral("127.0.0.1"), ScriptedPeer::kPeerPort);
-                waitingAfterAck = board.tmrEndRound.Enabled();
-            },
-            Qt::QueuedConnection);
-    };
+    fx.handInDuring(Sfx::UhOh, QStringLiteral("2122"), [&] { waitingAfterAck = board.tmrEndRound.Enabled(); });
     fx.runUntilTime(t0, 6.1);
-    QVERIFY(handedIn);
+    fx.sound.onPlay = nullptr;
+    QVERIFY(fx.handedIn);
     QVERIFY(!waitingAfterAck);
     // The rest of the tick still ran, and found the wait stopped: it started it again.
     QCOMPARE(fx.status(), kNotResponding);
@@ -371,19 +360,10 @@ void TurnOver::mastersNewGameDuringAWaitsSoundEndsTheWait()
     fx.takeSent();
 
     // The master's 29 is handled in the pass over pending events that the tick's sound makes.
-    bool handedIn = false;
-    fx.sound.onPlay = [&](int id) {
-        if (id != effect || handedIn)
-            return;
-        handedIn = true;
-        QMetaObject::invokeMethod(
-            fx.p.program.get(),
-            [&] { fx.p->DataIn(QStringLiteral("29"), QStringLiteral("127.0.0.1"), ScriptedPeer::kPeerPort); },
-            Qt::QueuedConnection);
-    };
+    fx.handInDuring(effect, QStringLiteral("29"));
     fx.run(40.0);
     fx.sound.onPlay = nullptr;
-    QVERIFY(handedIn);
+    QVERIFY(fx.handedIn);
     // The tick stopped where the new game found it: no resend, no lost-player window, no wait left.
     QCOMPARE(fx.takeSent(), resends);
     QCOMPARE(int(fx.pump.modalsShown().count(QStringLiteral("frmDeadPlayer"))), 0);

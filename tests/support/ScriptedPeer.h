@@ -12,6 +12,7 @@
 #include "platform/MemoryNetwork.h"
 #include "platform/SoundOutput.h"
 
+#include <QMetaObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -118,6 +119,29 @@ public:
         takeSent();
         return true;
     }
+
+    // The next time effect `effect` starts, `message` from the peer is handled
+    // in the pass over pending events that the effect makes, then `after`
+    // runs. `handedIn` tells whether that happened; the test clears
+    // sound.onPlay once the effect has played.
+    void handInDuring(int effect, const QString& message, std::function<void()> after = {})
+    {
+        handedIn = false;
+        sound.onPlay = [this, effect, message, after](int id) {
+            if (id != effect || handedIn)
+                return;
+            handedIn = true;
+            QMetaObject::invokeMethod(
+                p.program.get(),
+                [this, message, after] {
+                    p->DataIn(message, QStringLiteral("127.0.0.1"), kPeerPort);
+                    if (after)
+                        after();
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    bool handedIn = false;
 
     // A datagram from the peer; it arrives once pending events run.
     void send(const QString& message)
