@@ -17,11 +17,15 @@
 #include "platform/VirtualEventPump.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -137,6 +141,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     new QApplication(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     world = new World;
+    // Nor is its folder, which the run would otherwise leave behind; the
+    // removal touches nothing of Qt's.
+    static const std::string folder = QFile::encodeName(world->folder.path()).toStdString();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     return 0;
 }
 

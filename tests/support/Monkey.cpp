@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace qz::test {
 
@@ -147,10 +148,15 @@ QString Monkey::where() const
     return QStringLiteral("seed %1, event %2 (replay: QZ_MONKEY_SEED=%1 QZ_MONKEY_EVENTS=%2)").arg(seed_).arg(sent_);
 }
 
-void Monkey::trace(const QString& what) const
+void Monkey::trace(const QString& what)
 {
-    if (tracing_)
-        qInfo("monkey %d at %.3f s: %s", sent_, pump_.nowSeconds(), qPrintable(what));
+    if (!tracing_)
+        return;
+    lastTraced_ = sent_;
+    // Straight to the output, past Qt Test's cap on messages: a late failing
+    // event must show too. Flushed, so it stands in order with Qt Test's lines.
+    std::printf("monkey %d at %.3f s: %s\n", sent_, pump_.nowSeconds(), qPrintable(what));
+    std::fflush(stdout);
 }
 
 void Monkey::start()
@@ -175,7 +181,10 @@ void Monkey::fire()
             if (!alive.expired())
                 fire();
         });
+    const int event = sent_;
     act();
+    if (lastTraced_ < event)
+        trace(QStringLiteral("nothing to act on"));
     checkFocus();
 }
 

@@ -49,7 +49,7 @@ public:
 
 private:
     // With QZ_MONKEY_TRACE set, every event is told as it is sent.
-    void trace(const QString& what) const;
+    void trace(const QString& what);
     void fire();
     void act();
     void click(bool twice);
@@ -78,6 +78,8 @@ private:
     int sent_ = 0;
     std::mt19937 random_;
     bool tracing_;
+    // The last event told, so that one which found nothing to act on is told too.
+    int lastTraced_ = 0;
     QStringList faults_;
     // Modal windows handed to the monkey, to bound their nesting.
     std::vector<QPointer<QWidget>> modals_;
