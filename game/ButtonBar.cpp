@@ -70,7 +70,13 @@ AfterWait Program::ButtonBarClick(std::int16_t index)
         return since(start);
     // A linked start goes on only in the link it began in: a drop or a time-out
     // during its pauses leaves the game to the buttons the drop enabled.
-    if (g.gGameType == GameTypeLinked && g.gGameOver && g.gIsMaster) {
+    // A slave that stayed linked may still hold any game begun in this run
+    // (finished, abandoned at a drop, cut by a hello time-out): only the
+    // master's new-game message starts its next one. The first start of a
+    // run has none to end.
+    if (g.gGameType == GameTypeLinked && g.gIsMaster && (g.gGameOver || gameSerial_ != 0)) {
+        // Nothing of the old game may go out after the message that ends it.
+        EndGameUnderWay();
         send().newGame();
         g.gGameOver = false;
         if (Pause(3.0f).linkChanged())
@@ -109,6 +115,32 @@ void Program::ButtonBarMouseMove(std::int16_t index)
                                   i == index ? 2 * i : 2 * i - 1);
 }
 
+void Program::EndGameUnderWay()
+{
+    EndLinkWaits();
+    CloseLostPlayerWindowUnchosen();
+    endRoundUnderWay();
+}
+
+void Program::endRoundUnderWay()
+{
+    frmGameBoard& f = *frmBoard_;
+    ++gameSerial_;
+    ownRoundUnderWay_ = false;
+    previewRunning_ = false;
+    g.gRoundRunning = false;
+    f.tmrRound.setEnabled(false);
+    f.tmrFloaters.setEnabled(false);
+    f.tmrRevive.setEnabled(false);
+    g.gReviveStep = 0;
+    f.tmrBeginButton.setEnabled(false);
+    f.cmdBeginRound->setEnabled(false);
+    f.cmdBeginRound->hide();
+    // Preferences and help, closed to a running round, open with its end.
+    f.imgButtonBar(3)->setEnabled(true);
+    f.imgButtonBar(4)->setEnabled(true);
+}
+
 void Program::NewGame()
 {
     frmGameBoard& f = *frmBoard_;
@@ -132,20 +164,10 @@ void Program::NewGame()
 
     // The master's next game can come while a round of this computer's is
     // dealt or running: that round ends here, and every wait in it sees so.
-    ++gameSerial_;
-    ownRoundUnderWay_ = false;
-    previewRunning_ = false;
-    g.gRoundRunning = false;
-    f.tmrRound.setEnabled(false);
-    f.tmrFloaters.setEnabled(false);
-    f.tmrRevive.setEnabled(false);
-    g.gReviveStep = 0;
-    f.tmrBeginButton.setEnabled(false);
-    f.cmdBeginRound->setEnabled(false);
-    f.cmdBeginRound->hide();
-    // Preferences and help, closed to a running round, open with its end.
-    f.imgButtonBar(3)->setEnabled(true);
-    f.imgButtonBar(4)->setEnabled(true);
+    endRoundUnderWay();
+    lastGameEnded_ = false;
+    // The master's relink, if one asked for this game, is answered.
+    masterLinkedAgain_ = false;
 
     for (std::size_t n = 1; n <= 12; ++n) {
         platform::ImageControl& life = *f.imgLives(n);

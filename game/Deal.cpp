@@ -30,7 +30,6 @@ AfterWait Program::DealRound()
     // link's later datagrams, the master's new game among them, until it closes.
     const auto pairsAndName = [this](std::int16_t player) {
         ownRoundUnderWay_ = true;
-        masterLinkedAgainInOwnRound_ = false;
         const std::int16_t round = player == 1 ? g.gRound1 : g.gRound2;
         g.gPairsLeft = static_cast<std::int16_t>(5 + (round + 3) / 4);
         bool& asked = player == 1 ? g.gNameAsked1 : g.gNameAsked2;

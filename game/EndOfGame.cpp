@@ -87,6 +87,7 @@ AfterWait Program::FinishPlayerGame()
 
     frmGameBoard& f = *frmBoard_;
     g.gGameOver = true;
+    lastGameEnded_ = true;
     f.imgButtonBar(1)->setEnabled(true);
     f.imgButtonBar(2)->setEnabled(true);
     const auto pieces = std::min<std::size_t>(static_cast<std::size_t>(std::max<int>(0, g.gPieceCount)),

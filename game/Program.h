@@ -96,6 +96,10 @@ public:
     AfterWait ButtonBarClick(std::int16_t index);
     void ButtonBarMouseMove(std::int16_t index);
     void NewGame();
+    // Whatever of the game under way is still going here ends: its round
+    // (timers, begin button; every wait in it sees another game), the link's
+    // waits and an open lost-player window. The master's next game is starting.
+    void EndGameUnderWay();
     void ShowHelp(); // game/Help.cpp
 
     // --- The deal (game/Deal.cpp) ---
@@ -211,11 +215,19 @@ private:
 
     void wireMainWindow();
     void scorePick(std::int32_t points);
+    // A round dealt or running ends: its timers, its begin button; every wait
+    // in it sees another game.
+    void endRoundUnderWay();
 
     bool previewRunning_ = false;
     bool ownRoundUnderWay_ = false;
-    // The master's hello came during this computer's own round: his new game may end it.
-    bool masterLinkedAgainInOwnRound_ = false;
+    // The master's hello came while this computer was linked already: he links
+    // again, and his new game may follow. The next game's start clears it.
+    bool masterLinkedAgain_ = false;
+    // The last game begun here has ended here. Unlike gGameOver, which the
+    // master's start clears seconds before his new game begins, only that
+    // game's start clears it: what of the ended game still arrives ends nothing.
+    bool lastGameEnded_ = false;
     std::uint32_t gameSerial_ = 0;
     std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsControls> records_;

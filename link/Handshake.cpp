@@ -69,9 +69,11 @@ void Program::ReceiveHello(const QString& payload)
     frmGameBoard& f = *frmBoard_;
     const std::int16_t version = versionOf(payload);
     if (payload.startsWith(u'1')) {
-        // A master who links again in the middle of this computer's round
-        // starts his next game in it.
-        masterLinkedAgainInOwnRound_ = true;
+        // A master who links again to a slave that still holds a game starts
+        // his next game with his new-game message; the hello that first links
+        // a waiting slave finds its game begun at its setup window.
+        if (g.SlaveConnectFlag)
+            masterLinkedAgain_ = true;
         // Every hello is answered, whatever this computer's role and state.
         send().helloReply();
         f.tmrButtonBar.setEnabled(false);
@@ -114,10 +116,15 @@ void Program::ReceiveVersionMismatch(const QString&)
 void Program::ReceiveNewGame(const QString&)
 {
     frmGameBoard& f = *frmBoard_;
+    // The master sends it only after a game that is over here too, or after
+    // his hello of a relink. Anywhere else it is a late or repeated copy of
+    // one that was acted on already, and the game it started plays on.
+    if (!g.gGameOver && !masterLinkedAgain_)
+        return;
     // The master is back: what the old game still waited for of him ends
-    // unanswered, and a window that asks what to do about him closes.
-    EndLinkWaits();
-    CloseLostPlayerWindowUnchosen();
+    // unanswered, a window that asks what to do about him closes, and its
+    // round ends before the sound lets a tick of it run.
+    EndGameUnderWay();
     if (PlaySoundEffect(Sfx::Connection).linkChanged())
         return;
     f.lblButtonBar->setCaption(QStringLiteral("Master Started Another Game"));

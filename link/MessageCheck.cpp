@@ -133,11 +133,9 @@ bool isMastersHello(const Message& message)
     return message.code == 23 && message.payload.startsWith(u'1');
 }
 
-bool foreignToOwnRound(const Message& message, bool masterLinkedAgain)
+bool foreignToOwnRound(const Message& message)
 {
     const int code = message.code;
-    if (code == 29)
-        return !masterLinkedAgain;
     return (code >= 11 && code <= 20) || code == 26 || code == 27;
 }
 

@@ -21,9 +21,7 @@ bool isMastersHello(const Message& message);
 
 // True for what does not belong in a round that this computer is playing
 // itself: the deal and the steps of the other computer's round, which only the
-// computer whose round it is sends, and the master's new game unless he linked
-// again during the round (`masterLinkedAgain`: his hello came in it). A copy of
-// the new game that began this game, late or repeated, must not end its rounds.
-bool foreignToOwnRound(const Message& message, bool masterLinkedAgain);
+// computer whose round it is sends.
+bool foreignToOwnRound(const Message& message);
 
 } // namespace qz::wire

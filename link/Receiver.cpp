@@ -69,10 +69,9 @@ void Program::DataIn(const QString& datagram, const QString& sourceAddress, std:
         udp.setRemotePort(port);
     }
 
-    // A late datagram of the other player's last round, a late copy of the
-    // master's new game, or a forged one, must not play into the round that
-    // this computer's player is playing.
-    if (ownRoundUnderWay_ && wire::foreignToOwnRound(*message, masterLinkedAgainInOwnRound_))
+    // A late datagram of the other player's last round, or a forged one, must
+    // not play into the round that this computer's player is playing.
+    if (ownRoundUnderWay_ && wire::foreignToOwnRound(*message))
         return;
     (this->*kReceivers[static_cast<std::size_t>(message->code - kFirstCode)])(message->payload);
 }

@@ -146,6 +146,14 @@ void Program::ReceiveRoundNumber(const QString& payload)
 
 void Program::ReceiveGameOver(const QString&)
 {
+    // The other computer's game-over reaches a game that is not over here only
+    // when this computer's player has lost his last life. One that comes after
+    // the game ended here, once the master has started the next game, or in
+    // that game, where the player has his lives again, ends nothing: it
+    // belongs to a game already finished.
+    const std::int16_t ownLives = g.gIsMaster ? g.gLives1 : g.gLives2;
+    if (!g.gGameOver && (lastGameEnded_ || ownLives > 0))
+        return;
     // Each player gets his high-score chance on his own computer.
     g.gCurrentPlayer = g.gIsMaster ? 1 : 2;
     FinishPlayerGame().nothingToCheck();

@@ -11,11 +11,6 @@ namespace qz {
 
 namespace {
 
-std::int16_t ownPlayer(const GameState& g)
-{
-    return g.gIsMaster ? 1 : 2;
-}
-
 std::int16_t& opponentLives(GameState& g)
 {
     return g.gIsMaster ? g.gLives2 : g.gLives1;
@@ -93,19 +88,26 @@ void Program::TurnOverTimer()
 void Program::ReceiveTurnOver(const QString& payload)
 {
     frmGameBoard& f = *frmBoard_;
-    g.gCurrentPlayer = static_cast<std::int16_t>(payload.left(1).toInt());
+    const auto named = static_cast<std::int16_t>(payload.left(1).toInt());
+    // No turn passes while this computer's own round is dealt or running (the
+    // request that dealt it comes again when its acknowledgement was lost, or
+    // one of the game before the master's new one comes late), nor once the
+    // game has ended here and until the next one begins: whatever such a
+    // message says is of a turn that has passed.
+    const bool noTurnToPass = ownRoundUnderWay_ || lastGameEnded_;
+    if (!noTurnToPass)
+        g.gCurrentPlayer = named;
     if (payload.endsWith(u'2')) {
         f.tmrEndRound.setEnabled(false);
         f.cmdTestConnection->setEnabled(true);
         return;
     }
-    opponentLives(g) = static_cast<std::int16_t>(payload.mid(1, 1).toInt());
-    // Acknowledged before any message of the deal goes out.
-    send().turnOverAck(g.gCurrentPlayer);
-    // A request that comes again after its acknowledgement was lost must not
-    // deal a new board under the round that its first copy dealt.
-    if (g.gCurrentPlayer == ownPlayer(g) && ownRoundUnderWay_)
+    // Acknowledged before any message of the deal goes out, and also when it
+    // changes nothing: its sender stops asking.
+    send().turnOverAck(named);
+    if (noTurnToPass)
         return;
+    opponentLives(g) = static_cast<std::int16_t>(payload.mid(1, 1).toInt());
     DealRound().nothingToCheck();
 }
 

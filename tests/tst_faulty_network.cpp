@@ -43,9 +43,9 @@ void masterLosesItsRound(LinkedPair& pair)
 
 // Some rounds of a game: each side wins one, then the master loses one and
 // the slave's round 2 is dealt, its name long asked. Then the slave's network
-// drops: the master's test fails, he drops the slave and plays out his part
-// alone to the end of his game. The network stays cut.
-void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& faults)
+// drops: the master's test fails and he drops the slave, his lives left; his
+// own next round is dealt. The network stays cut.
+void masterDropsTheSlaveCutOffInItsRound(LinkedPair& pair, NetworkFaults& faults)
 {
     TestProgram& m = *pair.master;
     TestProgram& s = *pair.slave;
@@ -68,6 +68,16 @@ void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& f
     pair.run(18.5);
     QCOMPARE(pair.pump.pendingExpectations(), 0);
     QCOMPARE(m.g().gGameType, GameTypeLocal);
+    QCOMPARE(m.g().gLives1, 2);
+    QVERIFY(m.board().cmdBeginRound->isVisible());
+    QVERIFY(!m.g().gGameOver);
+}
+
+// The slave cut off as above; the master plays out his part alone to the end of his game.
+void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& faults)
+{
+    TestProgram& m = *pair.master;
+    CHECK(masterDropsTheSlaveCutOffInItsRound(pair, faults));
     pair.masterDriver().loseRound();
     pair.masterDriver().answerHighScoreEntry();
     pair.masterDriver().loseRound();
@@ -75,17 +85,37 @@ void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& f
     QCOMPARE(pair.pump.pendingExpectations(), 0);
 }
 
-// The network is back, and the master starts a new linked game with the same
-// slave; returns once his first deal is out, his 29 sent once before it.
-void masterLinksAgain(LinkedPair& pair, NetworkFaults& faults)
+// The network is back, and the master's player starts a new linked game with
+// the same slave: the setup window, then the wait for the slave's reply.
+void masterStartsLinkingAgain(LinkedPair& pair, NetworkFaults& faults)
 {
     faults.heal();
     qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
     pair.masterDriver().answerName(QStringLiteral("Ann"));
     pair.masterDriver().clickButtonBar(2);
+}
+
+// Once the master's first deal of the new game is out: his 29 went once,
+// before it, and only his name went between them: nothing of his old game.
+void expectNewGameSentBeforeTheDeal(LinkedPair& pair, NetworkFaults& faults)
+{
+    QVERIFY(pair.master->board().cmdBeginRound->isVisible());
+    QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+    const QStringList afterNewGame = faults.log.mid(faults.log.indexOf(QStringLiteral("29 sent")) + 1);
+    const auto deal = std::find_if(afterNewGame.begin(), afterNewGame.end(),
+                                   [](const QString& entry) { return entry.startsWith(QStringLiteral("11")); });
+    QVERIFY(deal != afterNewGame.end());
+    const QStringList between(afterNewGame.begin(), deal);
+    QCOMPARE(between.filter(QRegularExpression("^(?!12Ann sent$)")), QStringList{});
+}
+
+// The master links again; returns once his first deal of the new game is out.
+void masterLinksAgain(LinkedPair& pair, NetworkFaults& faults)
+{
+    masterStartsLinkingAgain(pair, faults);
     QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, 10.0));
     pair.run(0.1);
-    QCOMPARE(faults.log.filter(QRegularExpression("^29 sent")).size(), 1);
+    CHECK(expectNewGameSentBeforeTheDeal(pair, faults));
 }
 
 // The slave watches the master's first deal of the new game; when the master
@@ -140,6 +170,8 @@ private slots:
     void slaveCutOffInItsOwnRoundTakesTheMastersNextGame();
     void slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame_data();
     void slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame();
+    void masterLinksAgainBeforeHisGameIsOver_data();
+    void masterLinksAgainBeforeHisGameIsOver();
     void repeatedRequestDealsOnce();
     void repeatedAndLateHellosStartOneGame();
     void lostDealDegradesTheWatchingBoardUntilTheNextDeal();
@@ -348,6 +380,67 @@ void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame()
     const QStringList afterNewGame = faults.log.mid(faults.log.indexOf(QStringLiteral("29 sent")));
     QCOMPARE(afterNewGame.filter(QRegularExpression("^21131 ")), QStringList{});
     QCOMPARE(slaveWindows, windowOpen ? QStringList{"frmDeadPlayer"} : QStringList{});
+}
+
+void FaultyNetwork::masterLinksAgainBeforeHisGameIsOver_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("at once, the slave's round dealt") << "at once";
+    QTest::newRow("with the slave's lost-player window open") << "window open";
+    QTest::newRow("after a hello time-out") << "after a time-out";
+    // His clock would run out in the new game's pauses.
+    QTest::newRow("in his own running round") << "own round";
+}
+
+void FaultyNetwork::masterLinksAgainBeforeHisGameIsOver()
+{
+    QFETCH(QString, when);
+    LinkedPair pair;
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    NetworkFaults faults(pair.pump, pair.network);
+    CHECK(masterDropsTheSlaveCutOffInItsRound(pair, faults));
+    // The slave's lost-player window is nobody's to answer: it stays open.
+    QStringList slaveWindows;
+    pair.pump.setModalFallback([&](QWidget& window) { slaveWindows << window.objectName(); });
+
+    if (when == QLatin1String("window open")) {
+        // The slave plays its round out; its turn-over request goes unanswered,
+        // and 18 s later its window asks what to do. The master links again then.
+        pair.slaveDriver().winRound();
+        QVERIFY(pair.pump.runUntil([&] { return s.board().tmrEndRound.Enabled(); }, 30.0));
+        pair.pump.after(20.0, [&] {
+            QVERIFY(s->link().deadPlayer && s->link().deadPlayer->isOpen());
+            masterStartsLinkingAgain(pair, faults);
+        });
+        QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible() && m.g().gLives2 == 3; }, 30.0));
+        pair.run(0.1);
+        CHECK(expectNewGameSentBeforeTheDeal(pair, faults));
+    } else {
+        if (when == QLatin1String("own round")) {
+            pair.masterDriver().clickBegin();
+            pair.run(2.0 + 20.0);
+            QVERIFY(m.g().gRoundRunning);
+        } else if (when == QLatin1String("after a time-out")) {
+            // The network is still cut: the master's hellos go unanswered.
+            qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
+            pair.masterDriver().clickButtonBar(2);
+            pair.run(40.0);
+            QCOMPARE(m.board().lblButtonBar->text(), QStringLiteral("Connection Timed Out, Remote Not Ready"));
+            QVERIFY(!m->link().udpConnect.Active());
+        }
+        QVERIFY(!m.g().gGameOver);
+        CHECK(masterLinksAgain(pair, faults));
+    }
+
+    // The slave took the master's new game: its old round and any window of it are gone, the link stands.
+    QVERIFY(!s->link().deadPlayer || !s->link().deadPlayer->isOpen());
+    QCOMPARE(slaveWindows, when == QLatin1String("window open") ? QStringList{"frmDeadPlayer"} : QStringList{});
+    QCOMPARE(s.g().gGameType, GameTypeLinked);
+    QVERIFY(s->link().udpConnect.Active());
+    QVERIFY(!s.board().tmrEndRound.Enabled());
+    QCOMPARE(QList<int>({m.g().gLives1, m.g().gLives2, m.g().gScore1}), QList<int>({3, 3, 0}));
+    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
 }
 
 void FaultyNetwork::repeatedRequestDealsOnce()

@@ -813,29 +813,32 @@ void Handshake::masterStopsAtADifferentVersion()
 
 void Handshake::slaveShowsItsOwnNumbersAndEnds_data()
 {
-    QTest::addColumn<QString>("hello");
+    QTest::addColumn<QStringList>("hellos");
     QTest::addColumn<QString>("then");
     QTest::addColumn<int>("player1");
     QTest::addColumn<QStringList>("answered");
     QTest::newRow("the mismatch after a hello of the same version")
-        << kHello << "28" << 101 << QStringList{kReply, "25"};
+        << QStringList{kHello} << "28" << 101 << QStringList{kReply, "25"};
     QTest::newRow("the mismatch after a hello of version 100")
-        << QStringLiteral("231100") << "28" << 100 << QStringList{kReply, "25"};
-    QTest::newRow("a new game after a hello of version 100")
-        << QStringLiteral("231100") << "29" << 100 << QStringList{kReply, "28", "25"};
+        << QStringList{"231100"} << "28" << 100 << QStringList{kReply, "25"};
+    // The master links again, now as a program of version 100, and starts his next game.
+    QTest::newRow("a new game after a relink's hello of version 100")
+        << QStringList{kHello, "231100"} << "29" << 100 << QStringList{kReply, kReply, "28", "25"};
 }
 
 void Handshake::slaveShowsItsOwnNumbersAndEnds()
 {
-    QFETCH(QString, hello);
+    QFETCH(QStringList, hellos);
     QFETCH(QString, then);
     QFETCH(int, player1);
     QFETCH(QStringList, answered);
     Fixture f;
     Peer master(f.pump, f.network, 1);
     startSlave(f.pump, *f.p);
-    master.sendTo(2, hello);
-    f.pump.runFor(0.5);
+    for (const QString& hello : hellos) {
+        master.sendTo(2, hello);
+        f.pump.runFor(0.5);
+    }
     QVERIFY(f.g().SlaveConnectFlag);
     QVERIFY(f.pump.messageBoxes().empty());
 

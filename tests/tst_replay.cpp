@@ -559,14 +559,21 @@ void Replay::linkCodesReachTheirReceivingSides_data()
     QTest::addColumn<QList<int>>("sounds");  // the first ones played
     QTest::addColumn<QStringList>("answers"); // the first ones sent back
     QTest::addColumn<QString>("modal");
-    QTest::newRow("10 chat") << false << "10hi" << QList<int>{12} << QStringList{} << QString();
-    QTest::newRow("21 request") << true << "21131" << QList<int>{} << QStringList{"2112"} << QString();
-    QTest::newRow("23 hello") << false << "231101" << QList<int>{13} << QStringList{"232101"} << QString();
-    QTest::newRow("24 test") << false << "241" << QList<int>{} << QStringList{"242"} << QString();
-    QTest::newRow("24 reply") << false << "242" << QList<int>{14} << QStringList{} << QString();
-    QTest::newRow("25 quit") << true << "25" << QList<int>{} << QStringList{} << "frmDeadPlayer";
-    QTest::newRow("28 version mismatch") << false << "28" << QList<int>{} << QStringList{"25"} << "MessageBox";
-    QTest::newRow("29 new game") << false << "29" << QList<int>{13, 2} << QStringList{} << QString();
+    // Received first, its sounds and answers aside.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("10 chat") << false << "10hi" << QList<int>{12} << QStringList{} << QString() << QString();
+    QTest::newRow("21 request") << true << "21131" << QList<int>{} << QStringList{"2112"} << QString()
+                                << QString();
+    QTest::newRow("23 hello") << false << "231101" << QList<int>{13} << QStringList{"232101"} << QString()
+                              << QString();
+    QTest::newRow("24 test") << false << "241" << QList<int>{} << QStringList{"242"} << QString() << QString();
+    QTest::newRow("24 reply") << false << "242" << QList<int>{14} << QStringList{} << QString() << QString();
+    QTest::newRow("25 quit") << true << "25" << QList<int>{} << QStringList{} << "frmDeadPlayer" << QString();
+    QTest::newRow("28 version mismatch") << false << "28" << QList<int>{} << QStringList{"25"} << "MessageBox"
+                                         << QString();
+    // The master's new game follows his hello when he links again.
+    QTest::newRow("29 new game") << false << "29" << QList<int>{13, 2} << QStringList{} << QString()
+                                 << wire::msgHello(false);
 }
 
 void Replay::linkCodesReachTheirReceivingSides()
@@ -576,7 +583,13 @@ void Replay::linkCodesReachTheirReceivingSides()
     QFETCH(QList<int>, sounds);
     QFETCH(QStringList, answers);
     QFETCH(QString, modal);
+    QFETCH(QString, before);
     Watcher w(roleOf(master));
+    if (!before.isEmpty()) {
+        w.receive(before);
+        w.program->sound.played.clear();
+        w.heard.clear();
+    }
     const qsizetype modalsBefore = w.pump.modalsShown().size();
     if (modal == QStringLiteral("frmDeadPlayer"))
         w.pump.expectModal(modal, [](QWidget& window) {

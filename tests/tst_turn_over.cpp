@@ -357,9 +357,11 @@ void TurnOver::mastersNewGameDuringAWaitsSoundEndsTheWait()
     } else {
         clickTest(fx);
     }
+    // The master links again at once, as he does after dropping this computer.
+    fx.send(QStringLiteral("231101"));
     fx.takeSent();
 
-    // The master's 29 is handled in the pass over pending events that the tick's sound makes.
+    // His 29 is handled in the pass over pending events that the tick's sound makes.
     fx.handInDuring(effect, QStringLiteral("29"));
     fx.run(40.0);
     fx.sound.onPlay = nullptr;
@@ -460,7 +462,7 @@ void TurnOver::repeatedRequestDoesNotDealAgain()
     QCOMPARE(countStartingWith(sent, QStringLiteral("11")), 1);
 
     // The peer's acknowledgement was lost: its resend brings the same request.
-    // A changed count shows that the repeat sets the sender's lives again.
+    // A count changed meanwhile shows that the repeat leaves the sender's lives alone.
     const auto repeat = [&] {
         g.gLives1 = 1;
         fx.send(QStringLiteral("21231"));
@@ -501,7 +503,7 @@ void TurnOver::repeatedRequestDoesNotDealAgain()
         QCOMPARE(g.gCurrentPlayer, 1);
         CHECK(expectClearedBoard(fx));
     } else {
-        QCOMPARE(g.gLives1, 3);
+        QCOMPARE(g.gLives1, 1);
         QCOMPARE(g.gCurrentPlayer, 2);
         QVERIFY(g.gPieces(std::size_t(dealt.mid(0, 2).toInt())).Kind == dealt.mid(2, 2).toShort());
     }
