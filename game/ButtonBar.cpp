@@ -60,6 +60,13 @@ AfterWait Program::ButtonBarClick(std::int16_t index)
             return since(start);
         }
         if (g.gGameType == GameTypeLinked && g.gIsMaster) {
+            // His old game ended as the set-up connected him. While he waits,
+            // nothing he clicks may start a game or stop the hellos: that game
+            // may have freed buttons 1 and 2 beneath the setup window, and a
+            // test's answer would end the wait.
+            f.imgButtonBar(1)->setEnabled(false);
+            f.imgButtonBar(2)->setEnabled(false);
+            f.cmdTestConnection->setEnabled(false);
             g.gStatusText = QStringLiteral("Waiting For Slave Player");
             f.lblButtonBar->setCaption(g.gStatusText);
             f.tmrButtonBar.setEnabled(true);
@@ -68,18 +75,22 @@ AfterWait Program::ButtonBarClick(std::int16_t index)
     }
     if (CheckVersions().programEnded())
         return since(start);
-    // A linked start goes on only in the link it began in: a drop or a time-out
+    // A linked start goes on only in the link it began in: a drop or a quit
     // during its pauses leaves the game to the buttons the drop enabled.
-    // A slave that stayed linked may still hold any game begun in this run
-    // (finished, abandoned at a drop, cut by a hello time-out): only the
-    // master's new-game message starts its next one. The first start of a
-    // run has none to end.
-    if (g.gGameType == GameTypeLinked && g.gIsMaster && (g.gGameOver || gameSerial_ != 0)) {
+    // A slave that stayed linked may still hold a game of this master's: one
+    // of this run (finished, abandoned at a drop, cut by a hello time-out), or
+    // one of an earlier run of his program that ended without a word. Only
+    // the master's new-game message starts its next one, so every linked
+    // start sends it; a slave set up afresh ignores it (link/Handshake.cpp).
+    if (g.gGameType == GameTypeLinked && g.gIsMaster) {
         // Nothing of the old game may go out after the message that ends it.
         EndGameUnderWay();
         send().newGame();
         g.gGameOver = false;
-        if (Pause(3.0f).linkChanged())
+        // The slave sets its game up inside the handling of the message, before
+        // it takes the deal, so the pause only lets the players see the new
+        // game come: the first start of a run keeps a fresh pair's pace.
+        if (gameBegunInThisRun_ && Pause(3.0f).linkChanged())
             return since(start);
     }
     if (g.gGameType == GameTypeLinked && g.gIsMaster) {
@@ -166,6 +177,7 @@ void Program::NewGame()
     // dealt or running: that round ends here, and every wait in it sees so.
     endRoundUnderWay();
     lastGameEnded_ = false;
+    gameBegunInThisRun_ = true;
     // The master's relink, if one asked for this game, is answered.
     masterLinkedAgain_ = false;
 

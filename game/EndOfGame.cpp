@@ -4,6 +4,7 @@
 #include "link/LinkSender.h"
 #include "records/NumberText.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 
@@ -55,8 +56,13 @@ QStringList performance(const QString& name, std::int32_t score, std::int16_t ro
 AfterWait Program::FinishPlayerGame()
 {
     const WaitMarks start = waitMarks();
-    if (g.gGameOver)
-        return since(start); // the other computer's game-over message coming back
+    // A game is finished once: whatever comes back to a game that is over
+    // (the other computer's game-over, a drop between two games) ends nothing,
+    // and a drop while its table is open does not finish it a second time.
+    if (gameEndedHere() || finishingPlayerGame_)
+        return since(start);
+    finishingPlayerGame_ = true;
+    const auto finished = qScopeGuard([this] { finishingPlayerGame_ = false; });
     std::int32_t offered = g.gCurrentPlayer == 1 ? g.gScore1 : g.gScore2;
 
     ignoringErrors([&] { offered = OfferedScore(offered); });

@@ -78,8 +78,7 @@ AfterWait Program::EndRound()
         send().turnOverRequest(g.gCurrentPlayer, livesAfterRound);
         StartTurnOverWait();
         ClearBoard();
-        const bool ownPlayerAlone = g.gIsMaster ? (g.gLives1 > 0 && g.gLives2 == 0) : (g.gLives2 > 0 && g.gLives1 == 0);
-        if (ownPlayerAlone)
+        if (ownLives(g) > 0 && opponentLives(g) == 0)
             DealRound().nothingToCheck();
         return since(start);
     }

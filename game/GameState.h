@@ -107,4 +107,23 @@ struct GameState {
     QString gScoreTitle;
 };
 
+// This computer's own player has player 1's lives on the master and player
+// 2's on the slave; the other computer's player the other pair.
+inline std::int16_t& ownLives(GameState& g)
+{
+    return g.gIsMaster ? g.gLives1 : g.gLives2;
+}
+inline std::int16_t ownLives(const GameState& g)
+{
+    return g.gIsMaster ? g.gLives1 : g.gLives2;
+}
+inline std::int16_t& opponentLives(GameState& g)
+{
+    return g.gIsMaster ? g.gLives2 : g.gLives1;
+}
+inline std::int16_t opponentLives(const GameState& g)
+{
+    return g.gIsMaster ? g.gLives2 : g.gLives1;
+}
+
 } // namespace qz

@@ -210,6 +210,21 @@ public:
     // True from the deal of a round on this computer until its end hands the turn on.
     bool ownRoundUnderWay() const { return ownRoundUnderWay_; }
 
+    // The last game begun here has ended here, and the next has not begun.
+    //
+    // There are two marks of a game that is over. gGameOver is the game's own
+    // flag: the master's start clears it as his new-game message goes out,
+    // seconds before the new game begins, and the hello's time-out clears it
+    // too. lastGameEnded_ is set with it and holds until the next game's
+    // NewGame. A guard against anything of a finished game (ending it again,
+    // a quit between two games, a late request or game-over answer) tests this,
+    // never gGameOver alone, or the master's start pauses slip through.
+    bool gameEndedHere() const { return g.gGameOver || lastGameEnded_; }
+
+    // The master's link set-up is under way: his hello is out, his slave's
+    // reply has not come. Nothing of any earlier game acts on him then.
+    bool masterAwaitsReply() const;
+
 private:
     friend class AfterWait;
 
@@ -224,10 +239,13 @@ private:
     // The master's hello came while this computer was linked already: he links
     // again, and his new game may follow. The next game's start clears it.
     bool masterLinkedAgain_ = false;
-    // The last game begun here has ended here. Unlike gGameOver, which the
-    // master's start clears seconds before his new game begins, only that
-    // game's start clears it: what of the ended game still arrives ends nothing.
+    // Set by FinishPlayerGame at the end of a game, cleared by NewGame; see gameEndedHere().
     bool lastGameEnded_ = false;
+    // True from the first NewGame of this run on: a linked start after it may
+    // find a slave that still holds that game.
+    bool gameBegunInThisRun_ = false;
+    // A player's game is being finished: its high-score windows are open.
+    bool finishingPlayerGame_ = false;
     std::uint32_t gameSerial_ = 0;
     std::uint32_t roundSerial_ = 0;
     std::unique_ptr<RecordsControls> records_;

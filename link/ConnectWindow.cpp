@@ -177,6 +177,10 @@ void linkSetUp(Program& p, frmConnect& w)
             // Straight through the control: a hello that cannot go is a failed set-up.
             udp.setDataToSend(wire::msgHello(false));
         }
+        // Linked: the game he played before is over for him. A round of it may
+        // still be under way, even in a wait beneath this window; it ends here,
+        // so none of it goes out over the new link or acts on it.
+        p.EndGameUnderWay();
     } catch (const platform::UdpError& error) {
         explainMissingRight(error);
         p.ReportConnectError();

@@ -32,6 +32,12 @@ const QString kVersionTitle = QStringLiteral("DIFFERENT GAME VERSIONS!");
 
 } // namespace
 
+bool Program::masterAwaitsReply() const
+{
+    // The time-out and a failed set-up switch the control off; the reply sets the flag.
+    return g.gIsMaster && g.gGameType == GameTypeLinked && !g.SlaveConnectFlag && link_->udpConnect.Active();
+}
+
 void Program::ButtonBarTimer()
 {
     frmGameBoard& f = *frmBoard_;
@@ -69,9 +75,10 @@ void Program::ReceiveHello(const QString& payload)
     frmGameBoard& f = *frmBoard_;
     const std::int16_t version = versionOf(payload);
     if (payload.startsWith(u'1')) {
-        // A master who links again to a slave that still holds a game starts
-        // his next game with his new-game message; the hello that first links
-        // a waiting slave finds its game begun at its setup window.
+        // A master who links again to a slave that still holds a game (his
+        // program may have ended and started again) starts his next game with
+        // his new-game message; the hello that first links a waiting slave
+        // finds its game begun at its setup window.
         if (g.SlaveConnectFlag)
             masterLinkedAgain_ = true;
         // Every hello is answered, whatever this computer's role and state.
@@ -116,9 +123,11 @@ void Program::ReceiveVersionMismatch(const QString&)
 void Program::ReceiveNewGame(const QString&)
 {
     frmGameBoard& f = *frmBoard_;
-    // The master sends it only after a game that is over here too, or after
-    // his hello of a relink. Anywhere else it is a late or repeated copy of
-    // one that was acted on already, and the game it started plays on.
+    // The master sends it at every linked start of his. It starts a game here
+    // only after a game that is over here too, or after his hello of a relink.
+    // A slave set up afresh has just begun the game it announces; anywhere
+    // else it is a late or repeated copy of one that was acted on already.
+    // Either way the game under way plays on.
     if (!g.gGameOver && !masterLinkedAgain_)
         return;
     // The master is back: what the old game still waited for of him ends

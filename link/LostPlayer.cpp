@@ -70,16 +70,24 @@ void reconnect(Program& p)
     p.board().tmrEndRound.setEnabled(true);
 }
 
-void dropOpponent(Program& p)
+// The link ends here: a game on one computer from now on, nothing more
+// received or sent, no wait of the link left, the chat row out of sight.
+void endLink(Program& p)
 {
     GameState& g = p.state();
-    frmGameBoard& f = p.board();
     g.gGameType = GameTypeLocal;
     g.SlaveConnectFlag = false;
     if (p.link().udpConnect.Active())
         p.link().udpConnect.setActive(false);
     p.EndLinkWaits();
-    f.setHeightTwips(frmGameBoard::kShortHeightTwips);
+    p.board().setHeightTwips(frmGameBoard::kShortHeightTwips);
+}
+
+void dropOpponent(Program& p)
+{
+    GameState& g = p.state();
+    frmGameBoard& f = p.board();
+    endLink(p);
     const std::size_t firstLifeOfOpponent = g.gIsMaster ? 7 : 1;
     if (g.gIsMaster) {
         g.gCurrentPlayer = 1;
@@ -96,8 +104,7 @@ void dropOpponent(Program& p)
     // when it ends; a second deal would lay a board under its running clock.
     // Without lives of his own nobody has any left: the game ends as it does
     // with the loss of the last life.
-    const std::int16_t ownLives = g.gIsMaster ? g.gLives1 : g.gLives2;
-    if (ownLives > 0) {
+    if (ownLives(g) > 0) {
         if (!p.ownRoundUnderWay() && p.DealRound().programEnded())
             return;
     } else if (p.FinishPlayerGame().programEnded()) {
@@ -153,8 +160,16 @@ AfterWait Program::ShowLostPlayerWindow()
 
 void Program::ReceiveQuit(const QString&)
 {
-    if (g.gGameOver)
+    // Between two games (the master's start pauses included) there is nothing
+    // to drop or play out: the link ends quietly, and this player may play
+    // alone or link again. The game that ended stays as it ended.
+    if (gameEndedHere()) {
+        CloseLostPlayerWindowUnchosen();
+        endLink(*this);
+        frmBoard_->imgButtonBar(1)->setEnabled(true);
+        frmBoard_->imgButtonBar(2)->setEnabled(true);
         return;
+    }
     g.gLostReason = LostReasonQuit;
     ShowLostPlayerWindow().nothingToCheck();
 }

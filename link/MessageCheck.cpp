@@ -139,4 +139,20 @@ bool foreignToOwnRound(const Message& message)
     return (code >= 11 && code <= 20) || code == 26 || code == 27;
 }
 
+bool foreignToLinkSetUp(const Message& message)
+{
+    switch (message.code) {
+    case 10:
+    case 23:
+    case 28:
+        return false;
+    case 21:
+        return message.payload.endsWith(u'2');
+    case 24:
+        return message.payload == u'2';
+    default:
+        return true;
+    }
+}
+
 } // namespace qz::wire

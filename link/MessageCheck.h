@@ -24,4 +24,12 @@ bool isMastersHello(const Message& message);
 // computer whose round it is sends.
 bool foreignToOwnRound(const Message& message);
 
+// True for what a master waiting for his slave's reply has no use for: all of
+// a game (its rounds, its end, a quit, a new game) and the answers to a
+// turn-over request or a connection test, since none of his is out. What
+// passes: the reply itself, a hello, the version mismatch, a chat line, a
+// connection test to answer and a turn-over request, which he acknowledges
+// and no more.
+bool foreignToLinkSetUp(const Message& message);
+
 } // namespace qz::wire

@@ -73,6 +73,10 @@ void Program::DataIn(const QString& datagram, const QString& sourceAddress, std:
     // not play into the round that this computer's player is playing.
     if (ownRoundUnderWay_ && wire::foreignToOwnRound(*message))
         return;
+    // A master linking again may hear the old game of a slave still in it:
+    // none of it acts on him, and nothing may stop his set-up but its end.
+    if (masterAwaitsReply() && wire::foreignToLinkSetUp(*message))
+        return;
     (this->*kReceivers[static_cast<std::size_t>(message->code - kFirstCode)])(message->payload);
 }
 

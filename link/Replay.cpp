@@ -151,8 +151,7 @@ void Program::ReceiveGameOver(const QString&)
     // the game ended here, once the master has started the next game, or in
     // that game, where the player has his lives again, ends nothing: it
     // belongs to a game already finished.
-    const std::int16_t ownLives = g.gIsMaster ? g.gLives1 : g.gLives2;
-    if (!g.gGameOver && (lastGameEnded_ || ownLives > 0))
+    if (!g.gGameOver && (gameEndedHere() || ownLives(g) > 0))
         return;
     // Each player gets his high-score chance on his own computer.
     g.gCurrentPlayer = g.gIsMaster ? 1 : 2;

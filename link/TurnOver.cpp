@@ -11,11 +11,6 @@ namespace qz {
 
 namespace {
 
-std::int16_t& opponentLives(GameState& g)
-{
-    return g.gIsMaster ? g.gLives2 : g.gLives1;
-}
-
 // One link test of a connection test, the first or a resend.
 void sendTestTry(Program& p)
 {
@@ -54,7 +49,7 @@ void Program::EndLinkWaits()
 
 void Program::ResendTurnOverRequest()
 {
-    send().turnOverRequest(g.gCurrentPlayer, g.gIsMaster ? g.gLives1 : g.gLives2);
+    send().turnOverRequest(g.gCurrentPlayer, ownLives(g));
 }
 
 void Program::TurnOverTimer()
@@ -92,9 +87,10 @@ void Program::ReceiveTurnOver(const QString& payload)
     // No turn passes while this computer's own round is dealt or running (the
     // request that dealt it comes again when its acknowledgement was lost, or
     // one of the game before the master's new one comes late), nor once the
-    // game has ended here and until the next one begins: whatever such a
+    // game has ended here and until the next one begins, nor while a master
+    // links again (a slave still in the old game asks on): whatever such a
     // message says is of a turn that has passed.
-    const bool noTurnToPass = ownRoundUnderWay_ || lastGameEnded_;
+    const bool noTurnToPass = ownRoundUnderWay_ || gameEndedHere() || masterAwaitsReply();
     if (!noTurnToPass)
         g.gCurrentPlayer = named;
     if (payload.endsWith(u'2')) {

@@ -33,14 +33,6 @@ void answerLostPlayer(platform::VirtualEventPump& pump, bool drop, QString* show
     });
 }
 
-// Lets the master's round run out: the preview, the round clock, the
-// whistle and the lost life; returns as its turn-over request goes out.
-void masterLosesItsRound(LinkedPair& pair)
-{
-    pair.masterDriver().clickBegin();
-    pair.run(2.0 + 24.0 + 1.19 + 2.52 + 0.1);
-}
-
 // Some rounds of a game: each side wins one, then the master loses one and
 // the slave's round 2 is dealt, its name long asked. Then the slave's network
 // drops: the master's test fails and he drops the slave, his lives left; his
@@ -55,7 +47,7 @@ void masterDropsTheSlaveCutOffInItsRound(LinkedPair& pair, NetworkFaults& faults
     QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 30.0));
     pair.slaveDriver().winRound();
     QVERIFY(pair.pump.runUntil([&] { return m.board().cmdBeginRound->isVisible(); }, 30.0));
-    masterLosesItsRound(pair);
+    pair.masterLosesItsRound();
     QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
     QVERIFY(s->ownRoundUnderWay());
     QCOMPARE(s.g().gRound2, 2);
@@ -86,10 +78,12 @@ void masterPlaysOutAloneAfterTheSlaveIsCutOff(LinkedPair& pair, NetworkFaults& f
 }
 
 // The network is back, and the master's player starts a new linked game with
-// the same slave: the setup window, then the wait for the slave's reply.
+// the same slave: the setup window, then the wait for the slave's reply. The
+// log holds what goes over the network from here on.
 void masterStartsLinkingAgain(LinkedPair& pair, NetworkFaults& faults)
 {
     faults.heal();
+    faults.log.clear();
     qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
     pair.masterDriver().answerName(QStringLiteral("Ann"));
     pair.masterDriver().clickButtonBar(2);
@@ -116,35 +110,6 @@ void masterLinksAgain(LinkedPair& pair, NetworkFaults& faults)
     QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, 10.0));
     pair.run(0.1);
     CHECK(expectNewGameSentBeforeTheDeal(pair, faults));
-}
-
-// The slave watches the master's first deal of the new game; when the master
-// loses that round, the turn passes and the slave deals the new game's first
-// round of its own, its name asked anew.
-void slaveDealsItsFirstRoundOfTheNewGame(LinkedPair& pair)
-{
-    TestProgram& m = *pair.master;
-    TestProgram& s = *pair.slave;
-    QCOMPARE(s.g().gCurrentPlayer, 1);
-    for (std::size_t n = 1; n <= 25; ++n)
-        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
-    QCOMPARE(s.board().lblButtonBar->text(), m.board().lblButtonBar->text());
-
-    const auto nameWindows = pair.pump.modalsShown().count(QStringLiteral("frmNameEntry"));
-    pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
-    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
-    pair.run(0.5);
-    QCOMPARE(pair.pump.pendingExpectations(), 0);
-    QCOMPARE(pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")), nameWindows + 1);
-    QVERIFY(!m.board().tmrEndRound.Enabled());
-    QCOMPARE(s.g().gCurrentPlayer, 2);
-    const GameState& g = s.g();
-    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({2, 3, 1, 1}));
-    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits2, g.gMisses2}), QList<int>({0, 0, 0, 0}));
-    QVERIFY(g.gStatusText.startsWith(QStringLiteral("Bob--> Round-1 ")));
-    for (std::size_t n = 1; n <= 25; ++n)
-        QCOMPARE(m.g().gPieces(n).Kind, g.gPieces(n).Kind);
 }
 
 QStringList statusTexts(TestProgram& p, LinkedPair& pair, double seconds, double step)
@@ -191,7 +156,7 @@ void FaultyNetwork::lostAcknowledgementsThenReconnect()
     NetworkFaults faults(pair.pump, pair.network);
     faults.lose("2122", NetworkFaults::kEvery);
     pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
+    pair.masterLosesItsRound();
     QVERIFY(m.board().tmrEndRound.Enabled());
     const auto soundsBefore = m.sound.played.size();
 
@@ -227,7 +192,7 @@ void FaultyNetwork::lostAcknowledgementsThenDrop()
     NetworkFaults faults(pair.pump, pair.network);
     faults.lose("2122", NetworkFaults::kEvery);
     pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
+    pair.masterLosesItsRound();
     answerLostPlayer(pair.pump, true);
     pair.run(18.5);
     QCOMPARE(pair.pump.pendingExpectations(), 0);
@@ -313,7 +278,7 @@ void FaultyNetwork::slaveCutOffInItsOwnRoundTakesTheMastersNextGame()
     // The slave's old round is gone; it watches the master's first deal of the new game.
     QVERIFY(!s.board().cmdBeginRound->isVisible());
     QVERIFY(!s->ownRoundUnderWay());
-    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
+    CHECK(qz::test::expectSlaveDealsItsFirstRoundOfTheNewGame(pair));
 }
 
 void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame_data()
@@ -351,10 +316,7 @@ void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame()
     pair.pump.after(newGameAt, [&] {
         QCOMPARE(s->link().deadPlayer && s->link().deadPlayer->isOpen(), windowOpen);
         QCOMPARE(faults.log.filter(QRegularExpression("^21131 lost")).size(), newGameAt > 12.0 ? 3 : 1);
-        faults.heal();
-        qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
-        pair.masterDriver().answerName(QStringLiteral("Ann"));
-        pair.masterDriver().clickButtonBar(2);
+        masterStartsLinkingAgain(pair, faults);
     });
     // A second later, while the master pauses before his deal.
     bool looked = false;
@@ -375,7 +337,7 @@ void FaultyNetwork::slaveCutOffInItsTurnOverWaitTakesTheMastersNextGame()
     if (QTest::currentTestFailed())
         return;
     pair.run(0.1);
-    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
+    CHECK(qz::test::expectSlaveDealsItsFirstRoundOfTheNewGame(pair));
     // Nothing of the old request went out after the 29, and no window asked about the master again.
     const QStringList afterNewGame = faults.log.mid(faults.log.indexOf(QStringLiteral("29 sent")));
     QCOMPARE(afterNewGame.filter(QRegularExpression("^21131 ")), QStringList{});
@@ -440,7 +402,7 @@ void FaultyNetwork::masterLinksAgainBeforeHisGameIsOver()
     QVERIFY(s->link().udpConnect.Active());
     QVERIFY(!s.board().tmrEndRound.Enabled());
     QCOMPARE(QList<int>({m.g().gLives1, m.g().gLives2, m.g().gScore1}), QList<int>({3, 3, 0}));
-    CHECK(slaveDealsItsFirstRoundOfTheNewGame(pair));
+    CHECK(qz::test::expectSlaveDealsItsFirstRoundOfTheNewGame(pair));
 }
 
 void FaultyNetwork::repeatedRequestDealsOnce()
@@ -452,7 +414,7 @@ void FaultyNetwork::repeatedRequestDealsOnce()
     NetworkFaults faults(pair.pump, pair.network);
     faults.repeat("21221");
     pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
+    pair.masterLosesItsRound();
     pair.run(1.0);
     // Both copies acknowledged and set the master's lives; only the first dealt.
     QCOMPARE(faults.log.filter(QRegularExpression("^2122 ")).size(), 2);
@@ -500,7 +462,7 @@ void FaultyNetwork::lostDealDegradesTheWatchingBoardUntilTheNextDeal()
 
     // The slave's own round and the master's next deal lay the boards anew.
     pair.slaveDriver().answerName(QStringLiteral("Bob"));
-    masterLosesItsRound(pair);
+    pair.masterLosesItsRound();
     QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 5.0));
     pair.slaveDriver().clickBegin();
     pair.run(24.0 + 1.19 + 2.52 + 1.0);

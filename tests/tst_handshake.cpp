@@ -90,11 +90,12 @@ struct Peer {
             all << h.text;
         return all;
     }
+    // When `text` was heard, in seconds after `since`; what came before is left out.
     std::vector<double> timesOf(const QString& text, double since) const
     {
         std::vector<double> times;
         for (const Heard& h : heard)
-            if (h.text == text)
+            if (h.text == text && h.at >= since - kSlack)
                 times.push_back(h.at - since);
         return times;
     }
@@ -663,10 +664,11 @@ void Handshake::lateSlaveAnswersTheNextResend()
 
     // The master's number from that hello lets its next game pass the slave's check.
     finishGameOnMaster(m);
+    const int newGames = traffic.countFrom(1, QStringLiteral("29"));
     pair.masterDriver().answerName(QStringLiteral("Ann"));
     pair.masterDriver().clickButtonBar(2);
     pair.run(6.0);
-    QCOMPARE(traffic.countFrom(1, QStringLiteral("29")), 1);
+    QCOMPARE(traffic.countFrom(1, QStringLiteral("29")), newGames + 1);
     QVERIFY(pair.pump.messageBoxes().empty());
     QVERIFY(!s->ended());
     QVERIFY(!s.g().gGameOver);
@@ -894,18 +896,17 @@ void Handshake::bothProgramsEndEachAfterItsOwnBox()
 void Handshake::masterStartsTheLinkedGame_data()
 {
     QTest::addColumn<Start>("start");
-    QTest::addColumn<bool>("newGameSent");
     QTest::addColumn<double>("connectedAt");
     QTest::addColumn<double>("dealAt");
-    QTest::newRow("first link of the run") << Start::FirstLink << false << 1.0 << 2.0;
-    QTest::newRow("link after a finished one-player game") << Start::LinkAfterFinishedGame << true << 4.0 << 5.0;
-    QTest::newRow("button 2 after a finished linked game") << Start::NextGameByButton2 << true << 4.0 << 5.0;
+    // Every linked start says "new game"; only the first of a run keeps its pace.
+    QTest::newRow("first link of the run") << Start::FirstLink << 1.0 << 2.0;
+    QTest::newRow("link after a finished one-player game") << Start::LinkAfterFinishedGame << 4.0 << 5.0;
+    QTest::newRow("button 2 after a finished linked game") << Start::NextGameByButton2 << 4.0 << 5.0;
 }
 
 void Handshake::masterStartsTheLinkedGame()
 {
     QFETCH(Start, start);
-    QFETCH(bool, newGameSent);
     QFETCH(double, connectedAt);
     QFETCH(double, dealAt);
     Fixture f;
@@ -914,8 +915,16 @@ void Handshake::masterStartsTheLinkedGame()
         if (text == kHello)
             slave.sendTo(from, kReply);
     };
-    if (start == Start::LinkAfterFinishedGame)
-        f.g().gGameOver = true;
+    if (start == Start::LinkAfterFinishedGame) {
+        // A one-player game of one life, played to its end.
+        f.driver().answerName(QStringLiteral("Solo"));
+        f.driver().clickButtonBar(1);
+        f.g().gLives1 = 1;
+        f.driver().answerHighScoreEntry();
+        f.driver().loseRound();
+        QVERIFY(f.g().gGameOver);
+        QCOMPARE(f.pump.pendingExpectations(), 0);
+    }
     double began = 0.0;
     if (start == Start::NextGameByButton2) {
         f.driver().answerName(QStringLiteral("Ann"));
@@ -946,8 +955,7 @@ void Handshake::masterStartsTheLinkedGame()
     f.pump.runFor(dealAt + 1.0);
     QVERIFY(!QTest::currentTestFailed());
 
-    CHECK(expectTimes(slave.timesOf(QStringLiteral("29"), began), newGameSent ? std::vector<double>{0.0}
-                                                                              : std::vector<double>{}));
+    CHECK(expectTimes(slave.timesOf(QStringLiteral("29"), began), {0.0}));
     CHECK(expectNear(nameAt - began, dealAt));
     std::vector<double> deals;
     for (const Peer::Heard& h : slave.heard)

@@ -114,7 +114,7 @@ private slots:
     void quitDuringOwnRoundLetsThatRoundPlayOn_data();
     void quitDuringOwnRoundLetsThatRoundPlayOn();
     void dropWhileOwnFirstDealAsksTheNameDealsOnce();
-    void quitAfterTheGameIsOverIsIgnored();
+    void quitAfterTheGameIsOverEndsTheLinkQuietly();
     void reasonThatComesWhileTheWindowIsOpenIsShownInIt_data();
     void reasonThatComesWhileTheWindowIsOpenIsShownInIt();
     void reconnectChosenAsTheOpponentQuitsDrops();
@@ -547,7 +547,7 @@ void LostPlayer::dropWhileOwnFirstDealAsksTheNameDealsOnce()
     QCOMPARE(int(tiles), 2 * g.gPairsLeft);
 }
 
-void LostPlayer::quitAfterTheGameIsOverIsIgnored()
+void LostPlayer::quitAfterTheGameIsOverEndsTheLinkQuietly()
 {
     ScriptedPeer fx;
     CHECK(masterWatching(fx));
@@ -556,9 +556,13 @@ void LostPlayer::quitAfterTheGameIsOverIsIgnored()
     fx.send(QStringLiteral("25"));
     fx.run(1.0);
     QCOMPARE(windowsShown(fx), 0);
-    QCOMPARE(fx.g().gGameType, GameTypeLinked);
-    QVERIFY(fx.p->link().udpConnect.Active());
     QCOMPARE(fx.soundsSince(sounds), Sounds{});
+    QCOMPARE(fx.g().gGameType, GameTypeLocal);
+    QVERIFY(!fx.g().SlaveConnectFlag);
+    QVERIFY(!fx.p->link().udpConnect.Active());
+    QCOMPARE(fx.board().heightTwips(), 6350);
+    QVERIFY(fx.board().imgButtonBar(1)->isEnabled());
+    QVERIFY(fx.board().imgButtonBar(2)->isEnabled());
 }
 
 void LostPlayer::reasonThatComesWhileTheWindowIsOpenIsShownInIt_data()

@@ -107,7 +107,6 @@ private slots:
     void replyEndsTheTest();
     void linkTestIsAnsweredWhateverThisComputerDoes_data();
     void linkTestIsAnsweredWhateverThisComputerDoes();
-    void replyWithNoTestRunningStillReportsTheConnection_data();
     void replyWithNoTestRunningStillReportsTheConnection();
     void testDuringOwnRoundIsCancelledWhenTheRoundEnds();
 
@@ -716,27 +715,12 @@ void TurnOver::linkTestIsAnsweredWhateverThisComputerDoes()
         QVERIFY(g.gRoundRunning);
 }
 
-void TurnOver::replyWithNoTestRunningStillReportsTheConnection_data()
-{
-    QTest::addColumn<bool>("masterStillWaitsForItsSlave");
-    QTest::newRow("in a linked game") << false;
-    QTest::newRow("while the master waits for its slave") << true;
-}
-
+// A master still waiting for his slave takes no reply at all (tst_master_comes_back).
 void TurnOver::replyWithNoTestRunningStillReportsTheConnection()
 {
-    QFETCH(bool, masterStillWaitsForItsSlave);
     ScriptedPeer fx;
     frmGameBoard& board = fx.board();
-    if (masterStillWaitsForItsSlave) {
-        qz::test::answerSetup(fx.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
-        fx.driver().clickButtonBar(2);
-        fx.run(1.0);
-        QVERIFY(board.tmrButtonBar.Enabled());
-        QVERIFY(!board.cmdTestConnection->isEnabled());
-    } else {
-        QVERIFY(fx.linkAsSlave());
-    }
+    QVERIFY(fx.linkAsSlave());
     const std::size_t sounds = fx.played().size();
     fx.send(QStringLiteral("242"));
     fx.settle();

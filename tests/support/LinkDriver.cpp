@@ -51,16 +51,33 @@ void answerMessageBox(platform::VirtualEventPump& pump)
     pump.expectModal(QStringLiteral("MessageBox"), [](QWidget&) {});
 }
 
-LinkedPair::LinkedPair(bool realSockets)
+LinkedPair::LinkedPair(bool realSockets) : realSockets_(realSockets)
 {
-    const auto onNetwork = [this, realSockets](Services& services) {
-        if (!realSockets)
+    master = startProgram();
+    slave = startProgram();
+}
+
+std::unique_ptr<TestProgram> LinkedPair::startProgram()
+{
+    auto program = std::make_unique<TestProgram>(pump, QString(), [this](Services& services) {
+        if (!realSockets_)
             services.network = &network;
-    };
-    master = std::make_unique<TestProgram>(pump, QString(), onNetwork);
-    slave = std::make_unique<TestProgram>(pump, QString(), onNetwork);
-    (*master)->start();
-    (*slave)->start();
+    });
+    (*program)->start();
+    return program;
+}
+
+void LinkedPair::masterLosesItsRound()
+{
+    masterDriver().clickBegin();
+    run(2.0 + 24.0 + 1.19 + 2.52 + 0.1);
+}
+
+void LinkedPair::restartMaster()
+{
+    // Gone without its closing handler, so without a quit.
+    master.reset();
+    master = startProgram();
 }
 
 LinkedPair::~LinkedPair()
@@ -109,6 +126,32 @@ void LinkedPair::link(const QString& masterName, int masterPort, int slavePort)
     masterDriver().clickButtonBar(2);
     // The reply, the master's two pauses of a second and its first deal.
     pump.runUntil([this] { return (*master)->board().cmdBeginRound->isVisible(); }, 5.0);
+}
+
+void expectSlaveDealsItsFirstRoundOfTheNewGame(LinkedPair& pair)
+{
+    TestProgram& m = *pair.master;
+    TestProgram& s = *pair.slave;
+    QCOMPARE(s.g().gCurrentPlayer, 1);
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(s.g().gPieces(n).Kind, m.g().gPieces(n).Kind);
+    QCOMPARE(s.board().lblButtonBar->text(), m.board().lblButtonBar->text());
+
+    const auto nameWindows = pair.pump.modalsShown().count(QStringLiteral("frmNameEntry"));
+    pair.slaveDriver().answerName(QStringLiteral("Bob"));
+    pair.masterLosesItsRound();
+    QVERIFY(pair.pump.runUntil([&] { return s.board().cmdBeginRound->isVisible(); }, 10.0));
+    pair.run(0.5);
+    QCOMPARE(pair.pump.pendingExpectations(), 0);
+    QCOMPARE(pair.pump.modalsShown().count(QStringLiteral("frmNameEntry")), nameWindows + 1);
+    QVERIFY(!m.board().tmrEndRound.Enabled());
+    QCOMPARE(s.g().gCurrentPlayer, 2);
+    const GameState& g = s.g();
+    QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gRound1, g.gRound2}), QList<int>({2, 3, 1, 1}));
+    QCOMPARE(QList<int>({g.gScore1, g.gScore2, g.gHits2, g.gMisses2}), QList<int>({0, 0, 0, 0}));
+    QVERIFY(g.gStatusText.startsWith(QStringLiteral("Bob--> Round-1 ")));
+    for (std::size_t n = 1; n <= 25; ++n)
+        QCOMPARE(m.g().gPieces(n).Kind, g.gPieces(n).Kind);
 }
 
 } // namespace qz::test

@@ -72,6 +72,12 @@ public:
     void link(const QString& masterName, int masterPort = 1, int slavePort = 2);
     // Lets `seconds` of virtual time pass.
     void run(double seconds) { pump.runFor(seconds); }
+    // Lets the master's round run out: the preview, the round clock, the
+    // whistle and the lost life; returns as its turn-over request goes out.
+    void masterLosesItsRound();
+    // The master's program ends without a word (it crashed, or its quit was
+    // lost) and starts again, on the same network, in a folder of its own.
+    void restartMaster();
 
     platform::VirtualEventPump pump;
     platform::MemoryNetwork network;
@@ -79,6 +85,16 @@ public:
     std::unique_ptr<TestProgram> slave;
     GameDriver masterDriver() { return GameDriver(pump, *master); }
     GameDriver slaveDriver() { return GameDriver(pump, *slave); }
+
+private:
+    std::unique_ptr<TestProgram> startProgram();
+
+    bool realSockets_;
 };
+
+// The slave watches the master's first deal of a new game; when the master
+// loses that round, the turn passes and the slave deals the new game's first
+// round of its own, its name asked anew.
+void expectSlaveDealsItsFirstRoundOfTheNewGame(LinkedPair& pair);
 
 } // namespace qz::test
