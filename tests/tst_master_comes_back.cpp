@@ -431,6 +431,7 @@ void MasterComesBack::quitDuringTheMastersStartPausesLeavesHimHisButtons()
     const QByteArray table = qz::test::readFile(m.iniPath());
     QVERIFY(table.contains("Ann"));
     const auto windows = pair.pump.modalsShown().size();
+    pair.pump.setModalFallback([](QWidget& window) { window.close(); });
     faults.log.clear();
 
     // His next game: the slave's player closes his program a second into its pauses.
