@@ -92,8 +92,6 @@ AfterWait Program::ButtonBarClick(std::int16_t index)
         // game come: the first start of a run keeps a fresh pair's pace.
         if (gameBegunInThisRun_ && Pause(3.0f).linkChanged())
             return since(start);
-    }
-    if (g.gGameType == GameTypeLinked && g.gIsMaster) {
         if (Pause(1.0f).linkChanged())
             return since(start);
         f.tmrButtonBar.setEnabled(false);

@@ -84,9 +84,7 @@ void masterStartsLinkingAgain(LinkedPair& pair, NetworkFaults& faults)
 {
     faults.heal();
     faults.log.clear();
-    qz::test::answerSetup(pair.pump, qz::test::SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
-    pair.masterDriver().answerName(QStringLiteral("Ann"));
-    pair.masterDriver().clickButtonBar(2);
+    pair.masterConnects(QStringLiteral("Ann"));
 }
 
 // Once the master's first deal of the new game is out: his 29 went once,

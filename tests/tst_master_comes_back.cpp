@@ -27,23 +27,20 @@ int countOf(const std::vector<int>& played, std::size_t from, int id)
     return static_cast<int>(std::count(played.begin() + static_cast<std::ptrdiff_t>(from), played.end(), id));
 }
 
-// The master's player sets up a link to the slave on port 2 under `name`;
-// returns as his wait for the reply begins.
-void masterConnects(LinkedPair& pair, const QString& name)
-{
-    qz::test::answerSetup(pair.pump, SetupAnswer::master(1, 2, QStringLiteral("127.0.0.1")));
-    pair.masterDriver().answerName(name);
-    pair.masterDriver().clickButtonBar(2);
-}
-
-// The linked game ends: the slave lost his last life earlier, the master has
-// one left and loses his round. Each player's score goes into his own table.
-void playTheGameToItsEnd(LinkedPair& pair)
+// On both computers: the slave lost his last life earlier, the master has one left.
+void oneLifeLeftToTheMaster(LinkedPair& pair)
 {
     for (TestProgram* p : {pair.master.get(), pair.slave.get()}) {
         p->g().gLives1 = 1;
         p->g().gLives2 = 0;
     }
+}
+
+// The linked game ends: the master loses his last round. Each player's score
+// goes into his own table.
+void playTheGameToItsEnd(LinkedPair& pair)
+{
+    oneLifeLeftToTheMaster(pair);
     pair.masterDriver().answerHighScoreEntry();
     pair.slaveDriver().answerHighScoreEntry();
     pair.masterLosesItsRound();
@@ -97,27 +94,6 @@ QStringList before(const QStringList& log, const QString& end)
     return QStringList(log.begin(), at);
 }
 
-// What a player of this computer could see of its game, and what would go on.
-QStringList gameOf(ScriptedPeer& fx)
-{
-    const GameState& g = fx.g();
-    frmGameBoard& f = fx.board();
-    QString kinds;
-    for (std::size_t n = 1; n <= 25; ++n)
-        kinds += QStringLiteral(" %1").arg(g.gPieces(n).Kind);
-    return {
-        QStringLiteral("type %1 current %2 over %3").arg(g.gGameType).arg(g.gCurrentPlayer).arg(g.gGameOver),
-        QStringLiteral("lives %1 %2 scores %3 %4").arg(g.gLives1).arg(g.gLives2).arg(g.gScore1).arg(g.gScore2),
-        QStringLiteral("running %1 begin %2 clock %3 turn wait %4 test %5 hello wait %6 test button %7")
-            .arg(g.gRoundRunning).arg(f.cmdBeginRound->isVisible()).arg(f.tmrRound.Enabled())
-            .arg(f.tmrEndRound.Enabled()).arg(f.tmrTestConnection.Enabled()).arg(f.tmrButtonBar.Enabled())
-            .arg(f.cmdTestConnection->isEnabled()),
-        QStringLiteral("status [%1] sounds %2 windows %3").arg(fx.status()).arg(fx.played().size())
-            .arg(fx.pump.modalsShown().size()),
-        QStringLiteral("kinds") + kinds,
-    };
-}
-
 } // namespace
 
 class MasterComesBack : public QObject {
@@ -157,7 +133,7 @@ void MasterComesBack::restartedMasterStartsTheSlavesNextGame()
     pair.pump.setModalFallback([&](QWidget& window) { slaveWindows << window.objectName(); });
     const auto comesBack = [&] {
         faults.log.clear();
-        masterConnects(pair, QStringLiteral("Cleo"));
+        pair.masterConnects(QStringLiteral("Cleo"));
     };
 
     if (when == QLatin1String("finished")) {
@@ -218,7 +194,7 @@ void MasterComesBack::freshSlaveKeepsTheGameOfItsSetup()
     pair.slaveDriver().clickButtonBar(2);
     const std::size_t sounds = s.sound.played.size();
     const double began = pair.pump.nowSeconds();
-    masterConnects(pair, QStringLiteral("Ann"));
+    pair.masterConnects(QStringLiteral("Ann"));
     QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, 10.0));
 
     // The first start of the master's program says "new game" and keeps the
@@ -268,7 +244,7 @@ void MasterComesBack::relinkRunsToItsEnd()
 
     faults.log.clear();
     faults.lose("231101", helloesLost);
-    masterConnects(pair, QStringLiteral("Ann"));
+    pair.masterConnects(QStringLiteral("Ann"));
     const double began = pair.pump.nowSeconds();
     // His old round is over for him.
     QVERIFY(!m.g().gRoundRunning);
@@ -359,7 +335,7 @@ void MasterComesBack::oldGameMessagesWhileTheMasterLinksAgain()
     const double began = fx.pump.nowSeconds();
     QCOMPARE(fx.takeSent(), QStringList{QStringLiteral("231101")});
     QVERIFY(fx.p->masterAwaitsReply());
-    const QStringList waiting = gameOf(fx);
+    const QStringList waiting = fx.snapshot();
     QStringList windows;
     fx.pump.setModalFallback([&](QWidget& window) {
         windows << window.objectName();
@@ -369,7 +345,7 @@ void MasterComesBack::oldGameMessagesWhileTheMasterLinksAgain()
     fx.send(message);
     QCOMPARE(fx.takeSent(), answer);
     QCOMPARE(windows, QStringList{});
-    QCOMPARE(gameOf(fx), waiting);
+    QCOMPARE(fx.snapshot(), waiting);
     QCOMPARE(qz::test::readFile(fx.p.iniPath()), table);
     // The hellos go on, and the reply starts the new game.
     fx.runUntilTime(began, 4.6);
@@ -415,7 +391,7 @@ void MasterComesBack::quitAfterTheGameIsOverLeavesTheSlaveAWayOn()
     QCOMPARE(pair.pump.pendingExpectations(), 0);
     QVERIFY(s->link().udpConnect.Active());
     pair.restartMaster();
-    masterConnects(pair, QStringLiteral("Cleo"));
+    pair.masterConnects(QStringLiteral("Cleo"));
     QVERIFY(pair.pump.runUntil([&] { return pair.master->board().cmdBeginRound->isVisible(); }, 10.0));
     pair.run(0.1);
     CHECK(qz::test::expectSlaveDealsItsFirstRoundOfTheNewGame(pair));
@@ -462,10 +438,7 @@ void MasterComesBack::quitWhileTheMastersTableIsOpenEndsTheGameOnce()
     LinkedPair pair;
     TestProgram& m = *pair.master;
     pair.link(QStringLiteral("Ann"));
-    for (TestProgram* p : {pair.master.get(), pair.slave.get()}) {
-        p->g().gLives1 = 1;
-        p->g().gLives2 = 0;
-    }
+    oneLifeLeftToTheMaster(pair);
     // The master loses the last life; while his entry window is open, the
     // slave's player closes his program, and the master drops him.
     pair.pump.expectModal(QStringLiteral("frmHighScores"), [&pair](QWidget& window) {

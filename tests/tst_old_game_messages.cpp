@@ -17,29 +17,6 @@ using qz::test::TestProgram;
 
 namespace {
 
-// What a player of this computer could see of its game, and what would go on.
-QStringList gameOf(ScriptedPeer& fx)
-{
-    const GameState& g = fx.g();
-    frmGameBoard& f = fx.board();
-    QStringList lines{
-        QStringLiteral("current %1 over %2").arg(g.gCurrentPlayer).arg(g.gGameOver),
-        QStringLiteral("lives %1 %2 scores %3 %4 rounds %5 %6 asked %7 %8")
-            .arg(g.gLives1).arg(g.gLives2).arg(g.gScore1).arg(g.gScore2).arg(g.gRound1).arg(g.gRound2)
-            .arg(g.gNameAsked1).arg(g.gNameAsked2),
-        QStringLiteral("running %1 begin %2 round timer %3 wait %4 tries %5 test %6")
-            .arg(g.gRoundRunning).arg(f.cmdBeginRound->isVisible()).arg(f.tmrRound.Enabled())
-            .arg(f.tmrEndRound.Enabled()).arg(g.gTurnTries).arg(f.tmrTestConnection.Enabled()),
-        QStringLiteral("status [%1] sounds %2 windows %3")
-            .arg(fx.status()).arg(fx.played().size()).arg(fx.pump.modalsShown().size()),
-    };
-    QString kinds;
-    for (std::size_t n = 1; n <= 25; ++n)
-        kinds += QStringLiteral(" %1").arg(g.gPieces(n).Kind);
-    lines << QStringLiteral("kinds") + kinds;
-    return lines;
-}
-
 // The program as master loses the last life of a linked game: the slave ran
 // out of lives in an earlier round. His score goes into the table and his
 // game-over goes out; the slave's answer to it has not come yet.
@@ -160,11 +137,11 @@ void OldGameMessages::oldRequestLeavesTheMastersNewGameAlone()
         QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^11"))).size(), 1); // the new game's deal only
     } else {
         fx.takeSent();
-        const QStringList before = gameOf(fx);
+        const QStringList before = fx.snapshot();
         fx.send(request);
         // Acknowledged, and nothing else changes.
         QCOMPARE(fx.takeSent(), QStringList{acknowledgement});
-        QCOMPARE(gameOf(fx), before);
+        QCOMPARE(fx.snapshot(), before);
     }
     CHECK(turnGoesToTheSlaveWithItsThreeLives(fx));
 }
@@ -195,7 +172,7 @@ void OldGameMessages::lateGameOverAnswerLeavesTheMastersNewGameAlone()
     CHECK(masterStartsTheNextGame(fx, when, gameOver, 14.0));
     QStringList before;
     if (when != QLatin1String("pauses")) {
-        before = gameOf(fx);
+        before = fx.snapshot();
         fx.send(gameOver);
         fx.settle();
     }
@@ -206,7 +183,7 @@ void OldGameMessages::lateGameOverAnswerLeavesTheMastersNewGameAlone()
     QVERIFY(!g.gGameOver);
     QCOMPARE(QList<int>({g.gLives1, g.gLives2, g.gScore1, g.gCurrentPlayer}), QList<int>({3, 3, 0, 1}));
     if (!before.isEmpty())
-        QCOMPARE(gameOf(fx), before);
+        QCOMPARE(fx.snapshot(), before);
     CHECK(turnGoesToTheSlaveWithItsThreeLives(fx));
     QCOMPARE(windows, QStringList{});
 }
@@ -239,7 +216,7 @@ void OldGameMessages::loneNewGameOutsideTheSlavesOwnRound()
         fx.settle();
         QCOMPARE(fx.takeSent(), QStringList{QStringLiteral("232101")});
     }
-    const QStringList before = gameOf(fx);
+    const QStringList before = fx.snapshot();
 
     fx.send(QStringLiteral("29"));
     fx.settle();
@@ -249,10 +226,10 @@ void OldGameMessages::loneNewGameOutsideTheSlavesOwnRound()
         QVERIFY(!fx.board().tmrEndRound.Enabled());
         QCOMPARE(fx.g().gTurnTries, 0);
         // Acted on once: a second copy changes nothing.
-        const QStringList started = gameOf(fx);
+        const QStringList started = fx.snapshot();
         fx.send(QStringLiteral("29"));
         fx.settle();
-        QCOMPARE(gameOf(fx), started);
+        QCOMPARE(fx.snapshot(), started);
         fx.run(30.0);
         QCOMPARE(fx.takeSent(), QStringList{});
         QCOMPARE(windows, QStringList{});
@@ -260,7 +237,7 @@ void OldGameMessages::loneNewGameOutsideTheSlavesOwnRound()
     }
 
     // A late copy: the game it began plays on untouched.
-    QCOMPARE(gameOf(fx), before);
+    QCOMPARE(fx.snapshot(), before);
     QCOMPARE(fx.takeSent(), QStringList{});
     if (watching) {
         // At its next turn the slave deals its round 2 of the same game, its name long known.

@@ -117,13 +117,18 @@ void expectSlaveAwaitsTheNewGamesDeal(TestProgram& slave)
     }
 }
 
+void LinkedPair::masterConnects(const QString& masterName, int masterPort, int slavePort)
+{
+    answerSetup(pump, SetupAnswer::master(masterPort, slavePort, QStringLiteral("127.0.0.1")));
+    masterDriver().answerName(masterName);
+    masterDriver().clickButtonBar(2);
+}
+
 void LinkedPair::link(const QString& masterName, int masterPort, int slavePort)
 {
     answerSetup(pump, SetupAnswer::slave(slavePort));
     slaveDriver().clickButtonBar(2);
-    answerSetup(pump, SetupAnswer::master(masterPort, slavePort, QStringLiteral("127.0.0.1")));
-    masterDriver().answerName(masterName);
-    masterDriver().clickButtonBar(2);
+    masterConnects(masterName, masterPort, slavePort);
     // The reply, the master's two pauses of a second and its first deal.
     pump.runUntil([this] { return (*master)->board().cmdBeginRound->isVisible(); }, 5.0);
 }

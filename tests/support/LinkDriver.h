@@ -70,6 +70,9 @@ public:
     // Slave on `slavePort`, then master on `masterPort` aimed at it; runs
     // the hello exchange and the master's first deal, which asks `masterName`.
     void link(const QString& masterName, int masterPort = 1, int slavePort = 2);
+    // The master's player sets up a link to the slave's port under
+    // `masterName`; returns as his wait for the reply begins.
+    void masterConnects(const QString& masterName, int masterPort = 1, int slavePort = 2);
     // Lets `seconds` of virtual time pass.
     void run(double seconds) { pump.runFor(seconds); }
     // Lets the master's round run out: the preview, the round clock, the

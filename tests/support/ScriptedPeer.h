@@ -221,6 +221,29 @@ public:
     }
     QString status() { return board().lblButtonBar->caption(); }
 
+    // What a player of this computer could see of its game, and what would go on.
+    QStringList snapshot()
+    {
+        const GameState& s = g();
+        frmGameBoard& f = board();
+        QString kinds;
+        for (std::size_t n = 1; n <= 25; ++n)
+            kinds += QStringLiteral(" %1").arg(s.gPieces(n).Kind);
+        return {
+            QStringLiteral("type %1 current %2 over %3").arg(s.gGameType).arg(s.gCurrentPlayer).arg(s.gGameOver),
+            QStringLiteral("lives %1 %2 scores %3 %4 rounds %5 %6 asked %7 %8")
+                .arg(s.gLives1).arg(s.gLives2).arg(s.gScore1).arg(s.gScore2).arg(s.gRound1).arg(s.gRound2)
+                .arg(s.gNameAsked1).arg(s.gNameAsked2),
+            QStringLiteral("running %1 begin %2 round timer %3 wait %4 tries %5 test %6 hello wait %7 test button %8")
+                .arg(s.gRoundRunning).arg(f.cmdBeginRound->isVisible()).arg(f.tmrRound.Enabled())
+                .arg(f.tmrEndRound.Enabled()).arg(s.gTurnTries).arg(f.tmrTestConnection.Enabled())
+                .arg(f.tmrButtonBar.Enabled()).arg(f.cmdTestConnection->isEnabled()),
+            QStringLiteral("status [%1] sounds %2 windows %3").arg(status()).arg(played().size())
+                .arg(pump.modalsShown().size()),
+            QStringLiteral("kinds") + kinds,
+        };
+    }
+
     platform::VirtualEventPump pump;
     platform::MemoryNetwork network;
     TestProgram p;
